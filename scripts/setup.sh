@@ -1,0 +1,50 @@
+# Shared set-up of ./run and ./test: makes sure every Debian package the build
+# and the game need is installed. Sourced, not run.
+
+PAIRLINK_PACKAGES=(
+  g++ cmake make pkg-config
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  nlohmann-json3-dev libfontconfig-dev fontconfig
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-wqy-microhei fonts-noto-color-emoji
+)
+
+pairlink_missing_packages() {
+  local pkg missing=()
+  for pkg in "${PAIRLINK_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  echo "${missing[@]}"
+}
+
+pairlink_ensure_packages() {
+  local missing
+  missing=$(pairlink_missing_packages)
+  [ -z "$missing" ] && return 0
+  local line="apt-get install -y --no-install-recommends $missing"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+      sudo="sudo"
+    else
+      echo "PairLink needs these Debian packages: $missing" >&2
+      echo "Install them as root with:" >&2
+      echo "  $line" >&2
+      exit 1
+    fi
+  fi
+  echo "Installing: $missing" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  # shellcheck disable=SC2086
+  if ! $sudo apt-get install -y --no-install-recommends $missing; then
+    $sudo apt-get update
+    # shellcheck disable=SC2086
+    $sudo apt-get install -y --no-install-recommends $missing
+  fi
+}
+
+pairlink_jobs() {
+  nproc 2>/dev/null || echo 2
+}

@@ -1,0 +1,185 @@
+#include "engine/Assets.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Template.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+struct KindInfo {
+    std::vector<std::string> extensions;
+    Assets::Loader loader;
+};
+struct AssetState {
+    std::string root;
+    std::map<std::string, KindInfo> kinds;
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<Asset>> cache;
+    int fileLoads = 0;
+};
+AssetState& State() {
+    static AssetState state;
+    return state;
+}
+
+bool ReadFile(const std::string& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+}  // namespace
+
+Sprite::~Sprite() {
+    if (surface) SDL_FreeSurface(surface);
+}
+
+std::shared_ptr<Sprite> Sprite::FromSurface(SDL_Surface* surface, const std::string& path) {
+    if (!surface) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return nullptr;
+    auto sprite = std::make_shared<Sprite>();
+    sprite->surface = rgba;
+    sprite->width = rgba->w;
+    sprite->height = rgba->h;
+    sprite->path = path;
+    return sprite;
+}
+
+GameObject* ViewTemplate::Instantiate(Transform* parent) const {
+    return BuildFromTemplate(root, parent);
+}
+
+void Assets::SetRoot(const std::string& root) { State().root = root; }
+
+const std::string& Assets::Root() {
+    if (State().root.empty()) State().root = DefaultRoot();
+    return State().root;
+}
+
+std::string Assets::DefaultRoot() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "assets";
+    return (exe.parent_path() / "assets").string();
+}
+
+void Assets::RegisterKind(const std::string& kind, std::vector<std::string> extensions,
+                          Loader loader) {
+    State().kinds[kind] = KindInfo{std::move(extensions), std::move(loader)};
+}
+
+bool Assets::KnowsKind(const std::string& kind) {
+    RegisterBuiltinKinds();
+    return State().kinds.count(kind) > 0;
+}
+
+std::string Assets::FindFile(const std::string& kind, const std::string& path) {
+    auto it = State().kinds.find(kind);
+    if (it == State().kinds.end()) return "";
+    // Asset paths never leave the root.
+    fs::path rel(path);
+    if (path.empty() || rel.is_absolute()) return "";
+    for (auto& part : rel)
+        if (part == "..") return "";
+    for (const auto& ext : it->second.extensions) {
+        fs::path file = fs::path(Root()) / (path + ext);
+        std::error_code ec;
+        if (fs::is_regular_file(file, ec)) return file.string();
+    }
+    return "";
+}
+
+std::shared_ptr<Asset> Assets::LoadKind(const std::string& kind, const std::string& path) {
+    RegisterBuiltinKinds();
+    AssetState& s = State();
+    auto it = s.kinds.find(kind);
+    if (it == s.kinds.end()) return nullptr;
+    auto key = std::make_pair(kind, path);
+    auto cached = s.cache.find(key);
+    if (cached != s.cache.end()) return cached->second;
+    std::string file = FindFile(kind, path);
+    if (file.empty()) return nullptr;
+    ++s.fileLoads;
+    auto asset = it->second.loader(file, path);
+    if (!asset) {
+        Log::Error("Asset could not be loaded: " + file);
+        return nullptr;
+    }
+    asset->path = path;
+    s.cache[key] = asset;
+    return asset;
+}
+
+void Assets::UnloadUnusedAssets() {
+    auto& cache = State().cache;
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second.use_count() == 1)
+            it = cache.erase(it);
+        else
+            ++it;
+    }
+}
+
+int Assets::FileLoads() { return State().fileLoads; }
+int Assets::CachedCount() { return static_cast<int>(State().cache.size()); }
+
+void Assets::RegisterBuiltinKinds() {
+    AssetState& s = State();
+    if (s.kinds.count(TextAsset::KIND)) return;
+    s.kinds[TextAsset::KIND] = {{".json", ".txt"}, [](const std::string& file, const std::string&) {
+                                    auto text = std::make_shared<TextAsset>();
+                                    if (!ReadFile(file, text->text)) return std::shared_ptr<Asset>();
+                                    return std::shared_ptr<Asset>(text);
+                                }};
+    s.kinds[ViewTemplate::KIND] = {
+        {".json"}, [](const std::string& file, const std::string&) {
+            std::string text;
+            if (!ReadFile(file, text)) return std::shared_ptr<Asset>();
+            auto vt = std::make_shared<ViewTemplate>();
+            std::string error;
+            if (!ParseJson(text, vt->root, &error) || !vt->root.is_object()) {
+                Log::Error("View template is not valid JSON: " + file + " " + error);
+                return std::shared_ptr<Asset>();
+            }
+            return std::shared_ptr<Asset>(vt);
+        }};
+    s.kinds[Sprite::KIND] = {
+        {".png"}, [](const std::string& file, const std::string& path) {
+            SDL_Surface* loaded = IMG_Load(file.c_str());
+            if (!loaded) {
+                Log::Error("Picture could not be read: " + file + " " + IMG_GetError());
+                return std::shared_ptr<Asset>();
+            }
+            auto sprite = Sprite::FromSurface(loaded, path);
+            SDL_FreeSurface(loaded);
+            if (!sprite) return std::shared_ptr<Asset>();
+            // Nine-slice borders live in a file beside the picture.
+            std::string metaText;
+            std::string metaFile = file.substr(0, file.size() - 4) + ".meta.json";
+            if (ReadFile(metaFile, metaText)) {
+                Json meta;
+                if (ParseJson(metaText, meta) && meta.contains("border") &&
+                    meta["border"].is_array() && meta["border"].size() == 4) {
+                    for (int i = 0; i < 4; ++i)
+                        if (meta["border"][i].is_number())
+                            sprite->border[i] = meta["border"][i].get<float>();
+                }
+            }
+            return std::shared_ptr<Asset>(sprite);
+        }};
+}
+
+}  // namespace engine

@@ -1,0 +1,201 @@
+#include "engine/Coroutine.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+struct CoroutineState {
+    std::shared_ptr<Routine> routine;
+    Ref<Component> owner;
+    bool hasOwner = false;
+    bool finished = false;
+    bool running = false;
+    WaitKind wait = WaitKind::NONE;
+    double resumeAt = 0;
+    int64_t waitFrame = 0;
+    std::function<bool()> until;
+    std::shared_ptr<CoroutineState> child;
+    std::weak_ptr<CoroutineState> parent;
+};
+
+namespace {
+
+std::vector<std::shared_ptr<CoroutineState>>& Running() {
+    static std::vector<std::shared_ptr<CoroutineState>> running;
+    return running;
+}
+
+void Finish(const std::shared_ptr<CoroutineState>& state);
+
+bool OwnerGone(const CoroutineState& state) { return state.hasOwner && !state.owner.Get(); }
+
+// Runs one step and records what the task waits for next.
+void Step(const std::shared_ptr<CoroutineState>& state) {
+    if (state->finished) return;
+    if (OwnerGone(*state)) {
+        Finish(state);
+        return;
+    }
+    state->running = true;
+    state->routine->Resume();
+    state->running = false;
+    if (state->finished) {
+        // Stopped from inside its own step.
+        state->routine.reset();
+        return;
+    }
+    auto& promise = state->routine->Promise();
+    if (promise.error) {
+        try {
+            std::rethrow_exception(promise.error);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Step-wise task failed: ") + e.what());
+        } catch (...) {
+            Log::Error("Step-wise task failed");
+        }
+        Finish(state);
+        return;
+    }
+    if (state->routine->Done()) {
+        Finish(state);
+        return;
+    }
+    state->wait = promise.wait;
+    state->waitFrame = Time::FrameCount();
+    promise.wait = WaitKind::NONE;
+    switch (state->wait) {
+        case WaitKind::SECONDS:
+            state->resumeAt = Time::GameTime() + promise.seconds;
+            break;
+        case WaitKind::UNTIL:
+            state->until = std::move(promise.until);
+            break;
+        case WaitKind::ROUTINE: {
+            auto child = std::make_shared<CoroutineState>();
+            child->routine = std::move(promise.nested);
+            child->owner = state->owner;
+            child->hasOwner = state->hasOwner;
+            child->parent = state;
+            state->child = child;
+            Running().push_back(child);
+            Step(child);
+            break;
+        }
+        default:
+            state->wait = WaitKind::NEXT_FRAME;
+            break;
+    }
+}
+
+void Finish(const std::shared_ptr<CoroutineState>& state) {
+    if (state->finished) return;
+    state->finished = true;
+    if (state->child) {
+        auto child = state->child;
+        state->child.reset();
+        child->parent.reset();
+        Finish(child);
+    }
+    if (!state->running) state->routine.reset();
+    auto& running = Running();
+    running.erase(std::remove(running.begin(), running.end(), state), running.end());
+    // A parent waiting on this task goes on at once.
+    if (auto parent = state->parent.lock()) {
+        parent->child.reset();
+        if (!parent->finished && parent->wait == WaitKind::ROUTINE) Step(parent);
+    }
+}
+
+void Tick(bool endOfFrame) {
+    auto snapshot = Running();
+    int64_t frame = Time::FrameCount();
+    double now = Time::GameTime();
+    for (auto& state : snapshot) {
+        if (state->finished || state->running) continue;
+        if (OwnerGone(*state)) {
+            Finish(state);
+            continue;
+        }
+        bool ready = false;
+        switch (state->wait) {
+            case WaitKind::NEXT_FRAME:
+                ready = !endOfFrame && frame > state->waitFrame;
+                break;
+            case WaitKind::SECONDS:
+                ready = !endOfFrame && frame > state->waitFrame && now + 1e-9 >= state->resumeAt;
+                break;
+            case WaitKind::UNTIL:
+                ready = !endOfFrame && frame > state->waitFrame && state->until && state->until();
+                break;
+            case WaitKind::END_OF_FRAME:
+                ready = endOfFrame;
+                break;
+            default:
+                break;
+        }
+        if (ready) Step(state);
+    }
+}
+
+}  // namespace
+
+Routine Routine::FromFunction(std::function<void()> work) {
+    work();
+    co_return;
+}
+
+bool Coroutine::IsRunning() const {
+    auto s = state.lock();
+    return s && !s->finished;
+}
+
+Coroutine Scheduler::Start(Component* owner, Routine routine) {
+    if (!routine.Valid()) return {};
+    auto state = std::make_shared<CoroutineState>();
+    state->routine = std::make_shared<Routine>(std::move(routine));
+    if (owner) {
+        state->owner = Ref<Component>(owner);
+        state->hasOwner = true;
+    }
+    Running().push_back(state);
+    Coroutine handle(state);
+    Step(state);
+    return handle;
+}
+
+void Scheduler::Stop(const Coroutine& coroutine) {
+    if (auto s = coroutine.State().lock()) {
+        s->parent.reset();
+        Finish(s);
+    }
+}
+
+void Scheduler::StopAllOf(const Component* owner) {
+    if (!owner) return;
+    auto snapshot = Running();
+    for (auto& state : snapshot) {
+        if (!state->hasOwner) continue;
+        auto locked = state->owner.Weak().lock();
+        if (locked.get() == owner || !locked) Finish(state);
+    }
+}
+
+void Scheduler::StopAll() {
+    auto snapshot = Running();
+    for (auto& state : snapshot) {
+        state->parent.reset();
+        Finish(state);
+    }
+    Running().clear();
+}
+
+void Scheduler::TickFrame() { Tick(false); }
+void Scheduler::TickEndOfFrame() { Tick(true); }
+int Scheduler::RunningCount() { return static_cast<int>(Running().size()); }
+
+}  // namespace engine

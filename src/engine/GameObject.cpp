@@ -1,0 +1,509 @@
+#include "engine/GameObject.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/Log.h"
+#include "engine/Template.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- Component
+
+Component::Component(const Component& other) : Object(other), _enabled(other._enabled) {}
+
+Component::~Component() = default;
+
+Transform* Component::GetTransform() const {
+    return _gameObject ? _gameObject->GetTransform() : nullptr;
+}
+
+const std::string& Component::GetName() const {
+    static const std::string empty;
+    return _gameObject ? _gameObject->name : empty;
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (!_gameObject || World::Building()) return;
+    if (enabled) {
+        if (_gameObject->ActiveInHierarchy() && _awoken && !_onEnableCalled) {
+            _onEnableCalled = true;
+            OnEnable();
+        }
+    } else if (_onEnableCalled) {
+        _onEnableCalled = false;
+        OnDisable();
+    }
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return _enabled && _gameObject && _gameObject->ActiveInHierarchy();
+}
+
+Coroutine Component::StartCoroutine(Routine routine) {
+    if (!_gameObject || !_gameObject->ActiveInHierarchy()) {
+        Log::Warning("Coroutine couldn't be started because the game object is inactive: " +
+                     GetName());
+        return {};
+    }
+    return Scheduler::Start(this, std::move(routine));
+}
+
+void Component::StopCoroutine(const Coroutine& coroutine) { Scheduler::Stop(coroutine); }
+
+void Component::StopAllCoroutines() { Scheduler::StopAllOf(this); }
+
+void Component::Configure(const Json& fields, TemplateContext& context) {
+    (void)context;
+    if (fields.contains("enabled") && fields["enabled"].is_boolean())
+        _enabled = fields["enabled"].get<bool>();
+}
+
+// ---------------------------------------------------------------- Transform
+
+Transform::Transform(const Transform& other)
+    : Component(other),
+      _localPosition(other._localPosition),
+      _localScale(other._localScale),
+      _localEuler(other._localEuler) {}
+
+std::shared_ptr<Component> Transform::Clone() const { return std::make_shared<Transform>(*this); }
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= ChildCount()) return nullptr;
+    return _children[static_cast<size_t>(index)]->GetTransform();
+}
+
+std::vector<Transform*> Transform::Children() const {
+    std::vector<Transform*> result;
+    result.reserve(_children.size());
+    for (auto& c : _children) result.push_back(c->GetTransform());
+    return result;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (_parent) {
+        for (size_t i = 0; i < _parent->_children.size(); ++i)
+            if (_parent->_children[i].get() == GetGameObject()) return static_cast<int>(i);
+        return 0;
+    }
+    Scene* scene = GetGameObject()->_scene;
+    if (!scene) return 0;
+    for (size_t i = 0; i < scene->_roots.size(); ++i)
+        if (scene->_roots[i].get() == GetGameObject()) return static_cast<int>(i);
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    std::vector<std::shared_ptr<GameObject>>* list = nullptr;
+    if (_parent)
+        list = &_parent->_children;
+    else if (GetGameObject()->_scene)
+        list = &GetGameObject()->_scene->_roots;
+    if (!list) return;
+    int current = GetSiblingIndex();
+    auto self = (*list)[static_cast<size_t>(current)];
+    list->erase(list->begin() + current);
+    index = std::clamp(index, 0, static_cast<int>(list->size()));
+    list->insert(list->begin() + index, self);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->_parent)
+        if (t == ancestor) return true;
+    return false;
+}
+
+Transform* Transform::Root() {
+    Transform* t = this;
+    while (t->_parent) t = t->_parent;
+    return t;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* node = this;
+    if (path.empty()) return const_cast<Transform*>(this);
+    size_t start = 0;
+    while (node && start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string_view step =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos
+                                                               : slash - start);
+        const Transform* next = nullptr;
+        for (auto& child : node->_children)
+            if (child->name == step) {
+                next = child->GetTransform();
+                break;
+            }
+        node = next;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<Transform*>(node);
+}
+
+Matrix4 Transform::LocalMatrix() const {
+    return Matrix4::TRS(GetLocalPosition(), _localEuler, _localScale);
+}
+
+Matrix4 Transform::LocalToWorldMatrix() const {
+    Matrix4 m = LocalMatrix();
+    for (const Transform* p = _parent; p; p = p->_parent) m = p->LocalMatrix() * m;
+    return m;
+}
+
+Matrix4 Transform::WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+
+Vector3 Transform::GetPosition() const {
+    if (!_parent) return GetLocalPosition();
+    return _parent->LocalToWorldMatrix().MultiplyPoint(GetLocalPosition());
+}
+
+void Transform::SetPosition(Vector3 world) {
+    if (!_parent) {
+        SetLocalPosition(world);
+        return;
+    }
+    SetLocalPosition(_parent->WorldToLocalMatrix().MultiplyPoint(world));
+}
+
+Vector3 Transform::GetLossyScale() const {
+    Vector3 s = _localScale;
+    for (const Transform* p = _parent; p; p = p->_parent)
+        s = {s.x * p->_localScale.x, s.y * p->_localScale.y, s.z * p->_localScale.z};
+    return s;
+}
+
+Vector3 Transform::GetEulerAngles() const {
+    Vector3 e = _localEuler;
+    for (const Transform* p = _parent; p; p = p->_parent) e = e + p->_localEuler;
+    return e;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    GameObject* self = GetGameObject();
+    if (parent == _parent) return;
+    if (parent && parent->IsChildOf(this)) {
+        Log::Error("Cannot make an object a child of its own descendant: " + self->name);
+        return;
+    }
+    Vector3 worldPos, worldScale, worldEuler;
+    if (worldPositionStays) {
+        worldPos = GetPosition();
+        worldScale = GetLossyScale();
+        worldEuler = GetEulerAngles();
+    }
+    // Take the object out of its current place; keep it alive meanwhile.
+    std::shared_ptr<GameObject> keep;
+    Scene* oldScene = self->GetScene();
+    if (_parent) {
+        auto& list = _parent->_children;
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const auto& c) { return c.get() == self; });
+        keep = *it;
+        list.erase(it);
+    } else {
+        keep = World::TakeRoot(self);
+    }
+    _parent = parent;
+    if (parent) {
+        parent->_children.push_back(keep);
+    } else {
+        World::AddRoot(oldScene ? oldScene : World::ActiveScene(), keep);
+    }
+    if (worldPositionStays) {
+        Vector3 ps = parent ? parent->GetLossyScale() : Vector3::One();
+        auto div = [](float a, float b) { return b == 0 ? a : a / b; };
+        _localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        _localEuler = worldEuler - (parent ? parent->GetEulerAngles() : Vector3());
+        SetPosition(worldPos);
+    }
+    World::UpdateActive(self);
+    World::SyncLifecycle(self);
+}
+
+// ------------------------------------------------------------ RectTransform
+
+std::shared_ptr<Component> RectTransform::Clone() const {
+    return std::make_shared<RectTransform>(*this);
+}
+
+Vector2 RectTransform::ParentSize() const {
+    auto* parent = dynamic_cast<const RectTransform*>(GetParent());
+    return parent ? parent->GetSize() : Vector2{0, 0};
+}
+
+Vector2 RectTransform::GetSize() const {
+    Vector2 ps = ParentSize();
+    return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+            ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+}
+
+void RectTransform::SetSize(Vector2 size) {
+    Vector2 ps = ParentSize();
+    sizeDelta = {size.x - ps.x * (anchorMax.x - anchorMin.x),
+                 size.y - ps.y * (anchorMax.y - anchorMin.y)};
+}
+
+Rect RectTransform::GetRect() const {
+    Vector2 size = GetSize();
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+// The point, in the parent's space, that the anchored position is measured from.
+Vector2 RectTransform::AnchorReference() const {
+    auto* parent = dynamic_cast<const RectTransform*>(GetParent());
+    if (!parent) return {0, 0};
+    Rect pr = parent->GetRect();
+    Vector2 minPos{pr.x + pr.width * anchorMin.x, pr.y + pr.height * anchorMin.y};
+    Vector2 maxPos{pr.x + pr.width * anchorMax.x, pr.y + pr.height * anchorMax.y};
+    return {minPos.x + (maxPos.x - minPos.x) * pivot.x, minPos.y + (maxPos.y - minPos.y) * pivot.y};
+}
+
+Vector3 RectTransform::GetLocalPosition() const {
+    Vector2 ref = AnchorReference();
+    return {ref.x + anchoredPosition.x, ref.y + anchoredPosition.y, _localPosition.z};
+}
+
+void RectTransform::SetLocalPosition(Vector3 position) {
+    Vector2 ref = AnchorReference();
+    anchoredPosition = {position.x - ref.x, position.y - ref.y};
+    _localPosition.z = position.z;
+}
+
+void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
+    Rect r = GetRect();
+    Matrix4 m = LocalToWorldMatrix();
+    corners[0] = m.MultiplyPoint({r.XMin(), r.YMin(), 0});
+    corners[1] = m.MultiplyPoint({r.XMin(), r.YMax(), 0});
+    corners[2] = m.MultiplyPoint({r.XMax(), r.YMax(), 0});
+    corners[3] = m.MultiplyPoint({r.XMax(), r.YMin(), 0});
+}
+
+void RectTransform::Configure(const Json& fields, TemplateContext& context) {
+    (void)context;
+    ReadVector2(fields, "anchorMin", anchorMin);
+    ReadVector2(fields, "anchorMax", anchorMax);
+    if (fields.contains("anchor")) {
+        ReadVector2(fields, "anchor", anchorMin);
+        anchorMax = anchorMin;
+    }
+    ReadVector2(fields, "pivot", pivot);
+    ReadVector2(fields, "size", sizeDelta);
+    ReadVector2(fields, "pos", anchoredPosition);
+    float z = _localPosition.z;
+    ReadFloat(fields, "z", z);
+    _localPosition.z = z;
+    ReadVector3(fields, "scale", _localScale);
+    ReadVector3(fields, "rotation", _localEuler);
+}
+
+// --------------------------------------------------------------- GameObject
+
+GameObject* GameObject::Create(const std::string& name, bool rectTransform) {
+    std::shared_ptr<GameObject> go(new GameObject());
+    go->name = name;
+    std::shared_ptr<Transform> t;
+    if (rectTransform)
+        t = std::make_shared<RectTransform>();
+    else
+        t = std::make_shared<Transform>();
+    t->_gameObject = go.get();
+    go->_transform = t.get();
+    go->_components.push_back(t);
+    GameObject* raw = go.get();
+    World::AddRoot(World::ActiveScene(), go);
+    World::NoteBuilt(raw);
+    return raw;
+}
+
+GameObject::~GameObject() {
+    // Children go with their parent; mark them so that handles read empty.
+    _destroyed = true;
+    for (auto& c : _components) {
+        c->_destroyed = true;
+        c->_gameObject = nullptr;
+    }
+}
+
+RectTransform* GameObject::GetRectTransform() const {
+    return dynamic_cast<RectTransform*>(_transform);
+}
+
+void GameObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    World::UpdateActive(this);
+    World::SyncLifecycle(this);
+}
+
+Scene* GameObject::GetScene() const {
+    const GameObject* go = this;
+    while (go->_transform->GetParent()) go = go->_transform->GetParent()->GetGameObject();
+    return go->_scene;
+}
+
+void GameObject::Attach(std::shared_ptr<Component> component) {
+    if (dynamic_cast<Transform*>(component.get())) {
+        Log::Error("An object has exactly one transform: " + name);
+        return;
+    }
+    component->_gameObject = this;
+    Component* raw = component.get();
+    _components.push_back(std::move(component));
+    if (World::Building() || !_activeInHierarchy) return;
+    raw->_awoken = true;
+    raw->Awake();
+    if (raw->_enabled && _activeInHierarchy && !raw->_onEnableCalled && !raw->_destroyed) {
+        raw->_onEnableCalled = true;
+        raw->OnEnable();
+    }
+}
+
+Component* GameObject::AddComponent(std::shared_ptr<Component> component) {
+    Component* raw = component.get();
+    Attach(std::move(component));
+    return raw && raw->_gameObject == this ? raw : nullptr;
+}
+
+Component* GameObject::AddComponentByName(std::string_view kind) {
+    auto component = ComponentRegistry::Create(kind);
+    if (!component) {
+        Log::Error("Unknown component kind: " + std::string(kind));
+        return nullptr;
+    }
+    return AddComponent(component);
+}
+
+Component* GameObject::GetComponentByName(std::string_view kind) const {
+    for (auto& c : _components)
+        if (!c->IsPendingDestroy() && ComponentRegistry::IsKind(c.get(), kind)) return c.get();
+    return nullptr;
+}
+
+std::vector<Component*> GameObject::GetComponentsInChildrenByName(std::string_view kind,
+                                                                  bool includeInactive) const {
+    std::vector<Component*> result;
+    if (!ComponentRegistry::Knows(kind)) return result;
+    CollectInChildren(includeInactive, [&](Component* c) {
+        if (ComponentRegistry::IsKind(c, kind)) result.push_back(c);
+    });
+    return result;
+}
+
+void GameObject::CollectInChildren(bool includeInactive,
+                                   const std::function<void(Component*)>& visit) const {
+    if (!includeInactive && !_activeInHierarchy) return;
+    for (auto& c : _components)
+        if (!c->IsPendingDestroy()) visit(c.get());
+    for (auto& child : _transform->_children) child->CollectInChildren(includeInactive, visit);
+}
+
+// ---------------------------------------------------------------- free functions
+
+void Destroy(GameObject* object) {
+    if (object) World::QueueDestroy(object);
+}
+
+void Destroy(Component* component) {
+    if (!component) return;
+    if (dynamic_cast<Transform*>(component)) {
+        Log::Error("A transform cannot be destroyed on its own: " + component->GetName());
+        return;
+    }
+    World::QueueDestroy(component);
+}
+
+namespace {
+GameObject* CloneTree(const GameObject* original, Transform* parent) {
+    GameObject* copy = GameObject::Create(original->name,
+                                          dynamic_cast<RectTransform*>(original->GetTransform()));
+    copy->tag = original->tag;
+    copy->layer = original->layer;
+    copy->SetActive(original->ActiveSelf());
+    // Copy the transform's own values.
+    if (auto* r = original->GetRectTransform()) {
+        auto* cr = copy->GetRectTransform();
+        cr->anchorMin = r->anchorMin;
+        cr->anchorMax = r->anchorMax;
+        cr->pivot = r->pivot;
+        cr->sizeDelta = r->sizeDelta;
+        cr->anchoredPosition = r->anchoredPosition;
+    }
+    if (parent) copy->GetTransform()->SetParent(parent, false);
+    Transform* ot = original->GetTransform();
+    Transform* ct = copy->GetTransform();
+    if (!dynamic_cast<RectTransform*>(ct)) {
+        ct->SetLocalPosition(ot->GetLocalPosition());
+    } else {
+        Vector3 p = ct->GetLocalPosition();
+        ct->SetLocalPosition({p.x, p.y, ot->GetLocalPosition().z});
+    }
+    ct->SetLocalScale(ot->GetLocalScale());
+    ct->SetLocalEulerAngles(ot->GetLocalEulerAngles());
+    for (auto& c : original->Components()) {
+        if (c.get() == ot || c->IsPendingDestroy()) continue;
+        copy->AddComponent(c->Clone());
+    }
+    for (Transform* child : ot->Children()) CloneTree(child->GetGameObject(), ct);
+    return copy;
+}
+}  // namespace
+
+GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+    if (!original) return nullptr;
+    GameObject* copy = nullptr;
+    {
+        World::BuildScope scope;
+        copy = CloneTree(original, nullptr);
+        if (parent) copy->GetTransform()->SetParent(parent, worldPositionStays);
+    }
+    return copy;
+}
+
+void DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    GameObject* root = object->GetTransform()->Root()->GetGameObject();
+    Scene* persistent = World::PersistentScene();
+    if (root->GetScene() == persistent) return;
+    auto keep = World::TakeRoot(root);
+    if (keep) World::AddRoot(persistent, keep);
+}
+
+// --------------------------------------------------------- ComponentRegistry
+
+namespace {
+struct KindEntry {
+    ComponentRegistry::Factory factory;
+    ComponentRegistry::Test test;
+};
+std::map<std::string, KindEntry, std::less<>>& Kinds() {
+    static std::map<std::string, KindEntry, std::less<>> kinds;
+    return kinds;
+}
+}  // namespace
+
+void ComponentRegistry::Add(const std::string& kind, Factory factory, Test test) {
+    Kinds()[kind] = KindEntry{std::move(factory), std::move(test)};
+}
+
+bool ComponentRegistry::Knows(std::string_view kind) { return Kinds().find(kind) != Kinds().end(); }
+
+std::shared_ptr<Component> ComponentRegistry::Create(std::string_view kind) {
+    auto it = Kinds().find(kind);
+    if (it == Kinds().end() || !it->second.factory) return nullptr;
+    return it->second.factory();
+}
+
+bool ComponentRegistry::IsKind(const Component* component, std::string_view kind) {
+    auto it = Kinds().find(kind);
+    if (it == Kinds().end()) return false;
+    return it->second.test(component);
+}
+
+}  // namespace engine

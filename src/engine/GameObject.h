@@ -1,0 +1,312 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Coroutine.h"
+#include "engine/Json.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class RectTransform;
+class Scene;
+class TemplateContext;
+
+// Declares a component kind: its name (for lookups by string and view
+// templates) and how it is copied when a tree is instantiated.
+#define PL_COMPONENT(Type)                                                          \
+public:                                                                             \
+    static constexpr const char* KIND = #Type;                                      \
+    const char* KindName() const override { return #Type; }                         \
+    std::shared_ptr<::engine::Component> Clone() const override {                   \
+        return std::make_shared<Type>(*this);                                       \
+    }                                                                               \
+                                                                                    \
+private:
+
+// A piece of behaviour or data on a scene object, with the lifecycle
+// notifications: Awake (once, when its object is first active), OnEnable,
+// Start (before the first Update), Update and LateUpdate once per frame,
+// OnDisable, OnDestroy.
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    static constexpr const char* KIND = "Component";
+    virtual const char* KindName() const { return KIND; }
+    virtual std::shared_ptr<Component> Clone() const = 0;
+
+    GameObject* GetGameObject() const { return _gameObject; }
+    Transform* GetTransform() const;
+    const std::string& GetName() const;
+
+    bool IsEnabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Step-wise tasks run on this component; they stop when its object is
+    // disabled or destroyed. The first step runs before StartCoroutine returns.
+    Coroutine StartCoroutine(Routine routine);
+    void StopCoroutine(const Coroutine& coroutine);
+    void StopAllCoroutines();
+
+    // Fields from a view template; references to other objects of the same
+    // tree are resolved through the context once the whole tree is built.
+    virtual void Configure(const Json& fields, TemplateContext& context);
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* _gameObject = nullptr;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _onEnableCalled = false;
+};
+
+// Position, rotation and scale of a scene object, and its place in the tree.
+// A transform owns the child objects.
+class Transform : public Component {
+public:
+    static constexpr const char* KIND = "Transform";
+    const char* KindName() const override { return KIND; }
+    std::shared_ptr<Component> Clone() const override;
+
+    Transform() = default;
+    Transform(const Transform& other);
+
+    Transform* GetParent() const { return _parent; }
+    // Keeps the world position (and roughly rotation and scale) when asked.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int ChildCount() const { return static_cast<int>(_children.size()); }
+    Transform* GetChild(int index) const;
+    std::vector<Transform*> Children() const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    bool IsChildOf(const Transform* ancestor) const;
+    Transform* Root();
+
+    // Direct lookup: a name or a relative path of names separated by "/",
+    // each step matching direct children only (first match in sibling order);
+    // the empty path answers this transform.
+    Transform* Find(std::string_view path) const;
+
+    virtual Vector3 GetLocalPosition() const { return _localPosition; }
+    virtual void SetLocalPosition(Vector3 position) { _localPosition = position; }
+    Vector3 GetLocalScale() const { return _localScale; }
+    void SetLocalScale(Vector3 scale) { _localScale = scale; }
+    Vector3 GetLocalEulerAngles() const { return _localEuler; }
+    void SetLocalEulerAngles(Vector3 euler) { _localEuler = euler; }
+
+    Vector3 GetPosition() const;
+    void SetPosition(Vector3 world);
+    Vector3 GetLossyScale() const;
+    Vector3 GetEulerAngles() const;
+    Matrix4 LocalMatrix() const;
+    Matrix4 LocalToWorldMatrix() const;
+    Matrix4 WorldToLocalMatrix() const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    Transform* _parent = nullptr;
+    std::vector<std::shared_ptr<GameObject>> _children;
+
+protected:
+    Vector3 _localPosition;
+    Vector3 _localScale{1, 1, 1};
+    Vector3 _localEuler;
+};
+
+// The transform of UI objects: a rectangle placed by anchors relative to the
+// parent's rectangle. The local position is that of the pivot.
+class RectTransform : public Transform {
+public:
+    static constexpr const char* KIND = "RectTransform";
+    const char* KindName() const override { return KIND; }
+    std::shared_ptr<Component> Clone() const override;
+
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 sizeDelta{100, 100};
+    Vector2 anchoredPosition;
+
+    // The rectangle in this transform's own space (the pivot at the origin).
+    Rect GetRect() const;
+    Vector2 GetSize() const;
+    // Sets sizeDelta so that the rectangle gets this size under the current anchors.
+    void SetSize(Vector2 size);
+    Vector3 GetLocalPosition() const override;
+    void SetLocalPosition(Vector3 position) override;
+    // The four corners in world space: bottom-left, top-left, top-right, bottom-right.
+    void GetWorldCorners(Vector3 corners[4]) const;
+
+    void Configure(const Json& fields, TemplateContext& context) override;
+
+private:
+    Vector2 ParentSize() const;
+    Vector2 AnchorReference() const;
+};
+
+// An object of the scene tree: name, tag, layer, active flag, one transform
+// and its components in the order added.
+class GameObject : public Object {
+public:
+    // Creates an active object at the root of the active scene.
+    static GameObject* Create(const std::string& name = "GameObject", bool rectTransform = false);
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    // Hidden from scene listings; such objects also survive scene changes.
+    bool hidden = false;
+
+    Transform* GetTransform() const { return _transform; }
+    RectTransform* GetRectTransform() const;
+
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
+    void SetActive(bool active);
+
+    Scene* GetScene() const;
+
+    template <class T>
+    T* AddComponent() {
+        auto component = std::make_shared<T>();
+        T* raw = component.get();
+        Attach(component);
+        return raw;
+    }
+    Component* AddComponent(std::shared_ptr<Component> component);
+    Component* AddComponentByName(std::string_view kind);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : _components)
+            if (!c->IsPendingDestroy())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> result;
+        for (auto& c : _components)
+            if (!c->IsPendingDestroy())
+                if (auto* t = dynamic_cast<T*>(c.get())) result.push_back(t);
+        return result;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        auto all = GetComponentsInChildren<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> result;
+        CollectInChildren(includeInactive, [&](Component* c) {
+            if (auto* t = dynamic_cast<T*>(c)) result.push_back(t);
+        });
+        return result;
+    }
+    // The first component whose kind (or a base kind) is registered under the name.
+    Component* GetComponentByName(std::string_view kind) const;
+    std::vector<Component*> GetComponentsInChildrenByName(std::string_view kind,
+                                                          bool includeInactive) const;
+    const std::vector<std::shared_ptr<Component>>& Components() const { return _components; }
+
+    ~GameObject() override;
+
+private:
+    friend class Transform;
+    friend class World;
+    friend class Component;
+    GameObject() = default;
+    void Attach(std::shared_ptr<Component> component);
+    void CollectInChildren(bool includeInactive, const std::function<void(Component*)>& visit) const;
+
+    Transform* _transform = nullptr;
+    std::vector<std::shared_ptr<Component>> _components;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = true;
+    Scene* _scene = nullptr;  // set on root objects only
+};
+
+// Destruction takes effect at the end of the frame.
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+// Copies the tree of an object with its components; the copy is placed under
+// parent (or at the root of the active scene).
+GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
+                        bool worldPositionStays = false);
+// Marks the object's root to survive scene changes.
+void DontDestroyOnLoad(GameObject* object);
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false);
+
+// Component kinds by name.
+class ComponentRegistry {
+public:
+    using Factory = std::function<std::shared_ptr<Component>()>;
+    using Test = std::function<bool(const Component*)>;
+    template <class T>
+    static void Register() {
+        Add(T::KIND, [] { return std::make_shared<T>(); },
+            [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+    }
+    template <class T>
+    static void RegisterAbstract() {
+        Add(T::KIND, nullptr,
+            [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+    }
+    static void Add(const std::string& kind, Factory factory, Test test);
+    static bool Knows(std::string_view kind);
+    static std::shared_ptr<Component> Create(std::string_view kind);
+    static bool IsKind(const Component* component, std::string_view kind);
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return _gameObject ? _gameObject->GetComponent<T>() : nullptr;
+}
+
+}  // namespace engine
+
+#include "engine/World.h"
+
+namespace engine {
+template <class T>
+T* FindObjectOfType(bool includeInactive) {
+    T* found = nullptr;
+    World::ForEachObject(includeInactive, [&](GameObject* go) {
+        if (found) return;
+        found = go->GetComponent<T>();
+    });
+    return found;
+}
+}  // namespace engine

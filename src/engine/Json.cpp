@@ -1,0 +1,118 @@
+#include "engine/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+const char* JsonKindName(JsonKind kind) {
+    switch (kind) {
+        case JsonKind::NONE:
+            return "none";
+        case JsonKind::OBJECT:
+            return "object";
+        case JsonKind::ARRAY:
+            return "array";
+        case JsonKind::STRING:
+            return "string";
+        case JsonKind::INT32:
+            return "int32";
+        case JsonKind::INT64:
+            return "int64";
+        case JsonKind::FLOAT:
+            return "float";
+        case JsonKind::BOOLEAN:
+            return "boolean";
+    }
+    return "none";
+}
+
+JsonKind KindOf(const Json& value) {
+    using Type = Json::value_t;
+    switch (value.type()) {
+        case Type::object:
+            return JsonKind::OBJECT;
+        case Type::array:
+            return JsonKind::ARRAY;
+        case Type::string:
+            return JsonKind::STRING;
+        case Type::boolean:
+            return JsonKind::BOOLEAN;
+        case Type::number_integer: {
+            std::int64_t n = value.get<std::int64_t>();
+            bool fits = n >= std::numeric_limits<std::int32_t>::min() &&
+                        n <= std::numeric_limits<std::int32_t>::max();
+            return fits ? JsonKind::INT32 : JsonKind::INT64;
+        }
+        case Type::number_unsigned: {
+            // The parser keeps non-negative whole numbers unsigned; beyond the
+            // 64-bit signed range no integer field can hold them.
+            std::uint64_t n = value.get<std::uint64_t>();
+            if (n <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+                return JsonKind::INT32;
+            if (n <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                return JsonKind::INT64;
+            return JsonKind::FLOAT;
+        }
+        case Type::number_float:
+            return JsonKind::FLOAT;
+        case Type::null:
+        case Type::binary:
+        case Type::discarded:
+            return JsonKind::NONE;
+    }
+    return JsonKind::NONE;
+}
+
+bool ParseJson(std::string_view text, Json& out, std::string* error) {
+    try {
+        Json parsed = Json::parse(text.begin(), text.end());
+        out = std::move(parsed);
+        return true;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+    } catch (...) {
+        if (error) *error = "unknown JSON parse failure";
+    }
+    return false;
+}
+
+std::string WriteJson(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+namespace json_detail {
+
+void WarnFieldMismatch(std::string_view name) {
+    Log::Warning("Json field type mismatch: " + std::string(name));
+}
+
+void WarnNotAnObject() {
+    Log::Warning("Json record expects an object");
+}
+
+void WarnParseFailed(std::string_view error) {
+    Log::Warning("Json text could not be parsed: " + std::string(error));
+}
+
+Json FloatToJson(float value) {
+    // Through the shortest decimal form, so 0.1f is written 0.1 and not
+    // 0.10000000149011612; reading it back into a float gives the same float.
+    if (!std::isfinite(value)) return Json(static_cast<double>(value));
+    char buffer[64];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (written.ec != std::errc()) return Json(static_cast<double>(value));
+    double wide = 0.0;
+    auto read = std::from_chars(buffer, written.ptr, wide);
+    if (read.ec != std::errc()) return Json(static_cast<double>(value));
+    return Json(wide);
+}
+
+}  // namespace json_detail
+
+}  // namespace engine

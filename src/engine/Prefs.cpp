@@ -1,0 +1,276 @@
+#include "engine/Prefs.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* FILE_NAME = "prefs.json";
+constexpr const char* TEMP_SUFFIX = ".tmp";
+constexpr const char* BROKEN_SUFFIX = ".broken-";
+
+// Everything runs on the main loop, so the store needs no lock.
+struct PrefsState {
+    std::string dataDir;  // empty: memory only
+    Json values = Json::object();
+    Json flushed = Json::object();
+    bool crashBeforeRename = false;
+};
+
+PrefsState& State() {
+    static PrefsState state;
+    return state;
+}
+
+fs::path FilePath() {
+    return fs::path(State().dataDir) / FILE_NAME;
+}
+
+fs::path TempPath() {
+    fs::path path = FilePath();
+    path += TEMP_SUFFIX;
+    return path;
+}
+
+bool ReadWholeFile(const fs::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad() || buffer.fail()) return false;
+    text = buffer.str();
+    return true;
+}
+
+// Renames without replacing an existing file; false with errno EEXIST when the
+// target is taken.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // The file system cannot refuse for us: look first.
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(to, ec))) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void MoveBrokenFileAside(const fs::path& path) {
+    for (int n = 1;; ++n) {
+        fs::path target = path;
+        target += BROKEN_SUFFIX + std::to_string(n);
+        if (RenameNoReplace(path, target)) {
+            Log::Error("Preference file unreadable, moved to: " + target.string());
+            return;
+        }
+        if (errno != EEXIST) {
+            Log::Info(std::string("Preference file rename failed: ") + std::strerror(errno));
+            Log::Error("Preference file unreadable, could not be moved: " + path.string());
+            return;
+        }
+    }
+}
+
+void LoadFile() {
+    PrefsState& state = State();
+    const fs::path path = FilePath();
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return;
+
+    std::string text;
+    Json parsed;
+    std::string error;
+    if (!ReadWholeFile(path, text)) {
+        Log::Info("Preference file could not be read: " + path.string());
+        MoveBrokenFileAside(path);
+        return;
+    }
+    if (!ParseJson(text, parsed, &error) || !parsed.is_object()) {
+        Log::Info("Preference file is not a JSON object: " +
+                  (error.empty() ? std::string(JsonKindName(KindOf(parsed))) : error));
+        MoveBrokenFileAside(path);
+        return;
+    }
+    for (auto& [key, value] : parsed.items()) {
+        if (!value.is_string()) {
+            Log::Warning("Preference value is not a string, skipped: " + key);
+            continue;
+        }
+        state.values[key] = value;
+    }
+    state.flushed = state.values;
+}
+
+// write() until everything is out.
+bool WriteAll(int fd, const std::string& text) {
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WriteFailed(const char* step, const fs::path& temp) {
+    Log::Info(std::string("Preference save failed at ") + step + ": " + std::strerror(errno));
+    Log::Error("Preference file could not be written: " + FilePath().string());
+    std::error_code ec;
+    fs::remove(temp, ec);
+    return false;
+}
+
+}  // namespace
+
+void Prefs::Open(const std::string& dataDir) {
+    PrefsState& state = State();
+    state.dataDir = dataDir;
+    state.values = Json::object();
+    state.flushed = Json::object();
+
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) Log::Error("Preference directory could not be created: " + dataDir);
+
+    // A temporary file is only left behind by a save that died before its
+    // rename: the real file still holds the previous save whole.
+    const fs::path temp = TempPath();
+    if (fs::exists(fs::symlink_status(temp, ec))) {
+        fs::remove(temp, ec);
+        Log::Info("Preference temporary file from an interrupted save removed: " + temp.string());
+    }
+    LoadFile();
+}
+
+void Prefs::Close() {
+    State() = PrefsState{};
+}
+
+std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
+    const Json& values = State().values;
+    auto it = values.find(key);
+    if (it == values.end()) return defaultValue;
+    return it->get<std::string>();
+}
+
+void Prefs::SetString(const std::string& key, const std::string& value) {
+    State().values[key] = value;
+}
+
+bool Prefs::HasKey(const std::string& key) {
+    return State().values.contains(key);
+}
+
+void Prefs::DeleteKey(const std::string& key) {
+    State().values.erase(key);
+}
+
+void Prefs::DeleteAll() {
+    State().values = Json::object();
+}
+
+void Prefs::Save() {
+    PrefsState& state = State();
+    if (state.dataDir.empty()) return;
+
+    const fs::path temp = TempPath();
+    const std::string text = WriteJson(state.values);
+
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        WriteFailed("open", temp);
+        return;
+    }
+    if (!WriteAll(fd, text)) {
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
+        WriteFailed("write", temp);
+        return;
+    }
+    if (::fsync(fd) != 0) {
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
+        WriteFailed("fsync", temp);
+        return;
+    }
+    if (::close(fd) != 0) {
+        WriteFailed("close", temp);
+        return;
+    }
+    if (state.crashBeforeRename) return;
+
+    if (std::rename(temp.c_str(), FilePath().c_str()) != 0) {
+        WriteFailed("rename", temp);
+        return;
+    }
+    state.flushed = state.values;
+
+    // The rename itself is only durable once the directory is synced.
+    int dirFd = ::open(state.dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        Log::Warning("Preference directory could not be synced: " + state.dataDir);
+        return;
+    }
+    if (::fsync(dirFd) != 0 && errno != EINVAL)
+        Log::Warning("Preference directory could not be synced: " + state.dataDir);
+    ::close(dirFd);
+}
+
+std::vector<std::string> Prefs::Keys() {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : State().values.items()) keys.push_back(key);
+    return keys;
+}
+
+Json Prefs::Flushed() {
+    return State().flushed;
+}
+
+std::string Prefs::DataDir() {
+    return State().dataDir;
+}
+
+std::string Prefs::DefaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return (fs::path(xdg) / "pairlink").string();
+    const char* home = std::getenv("HOME");
+    std::string homeDir = home && *home ? home : "";
+    if (homeDir.empty()) {
+        if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+            homeDir = entry->pw_dir;
+    }
+    if (homeDir.empty()) homeDir = ".";
+    return (fs::path(homeDir) / ".local" / "share" / "pairlink").string();
+}
+
+void Prefs::SetCrashBeforeRenameForTest(bool crash) {
+    State().crashBeforeRename = crash;
+}
+
+}  // namespace engine

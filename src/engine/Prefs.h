@@ -1,0 +1,49 @@
+#pragma once
+
+// The key-value preference store: string values by key, kept in memory and
+// flushed to DIR/prefs.json, one JSON object whose members are the keys and
+// whose values are the stored strings, in the order the keys were first set.
+//
+// Save() replaces the file atomically (temporary file, sync, rename, sync of
+// the directory), so a crash at any moment leaves either the old or the new
+// file whole. Before Open() the store lives in memory only and Save() does
+// nothing; tests and tools rely on that.
+
+#include <string>
+#include <vector>
+
+#include "engine/Json.h"
+
+namespace engine {
+
+class Prefs {
+  public:
+    // Forgets what the store held, then loads dataDir/prefs.json (creating the
+    // directory when missing). A file that cannot be read or parsed is moved
+    // aside to prefs.json.broken-<N> and the store starts empty.
+    static void Open(const std::string& dataDir);
+    // Forgets everything, including the directory: back to memory only.
+    static void Close();
+
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static void SetString(const std::string& key, const std::string& value);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    // Writes the store to disk. Failures are logged, never thrown.
+    static void Save();
+
+    static std::vector<std::string> Keys();
+    // The object as last written to (or read from) the file.
+    static Json Flushed();
+    // Empty before Open.
+    static std::string DataDir();
+    // $XDG_DATA_HOME/pairlink, else $HOME/.local/share/pairlink.
+    static std::string DefaultDataDir();
+
+    // Makes Save write and sync the temporary file and then stop short of
+    // renaming it, as if the process died there.
+    static void SetCrashBeforeRenameForTest(bool crash);
+};
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Component;
+class Transform;
+namespace detail {
+struct WorldState;
+}
+
+// A scene: its root objects in order.
+class Scene {
+public:
+    std::string name;
+    bool IsPersistent() const { return _persistent; }
+    std::vector<GameObject*> GetRootGameObjects() const;
+    int RootCount() const { return static_cast<int>(_roots.size()); }
+
+private:
+    friend class World;
+    friend class GameObject;
+    friend class Transform;
+    friend struct detail::WorldState;
+    std::vector<std::shared_ptr<GameObject>> _roots;
+    bool _persistent = false;
+};
+
+// A scene load in the background; activation waits for allowSceneActivation.
+class AsyncOperation {
+public:
+    float progress = 0;
+    bool allowSceneActivation = true;
+    bool isDone = false;
+    const std::string& SceneName() const { return _sceneName; }
+
+private:
+    friend class World;
+    std::string _sceneName;
+};
+
+// The scenes and the object tree: creation, lifecycle, per-frame steps,
+// scene changes and end-of-frame destruction.
+class World {
+public:
+    using SceneBuilder = std::function<void()>;
+
+    static void RegisterScene(const std::string& name, SceneBuilder builder);
+    static bool HasScene(const std::string& name);
+    // Replaces the active scene at the end of the current frame (at once when
+    // no frame is running). Every object not marked to survive goes.
+    static void LoadScene(const std::string& name);
+    // Loads in the background over a few frames; progress stops at 0.9 until
+    // allowSceneActivation, then the switch happens at the end of a frame.
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    static Scene* ActiveScene();
+    static Scene* PersistentScene();
+
+    // Every object of the loaded scenes (active scene first), parents before children.
+    static void ForEachObject(bool includeInactive, const std::function<void(GameObject*)>& visit);
+
+    // Frame steps, called by the loop.
+    static void RunUpdate();
+    static void RunLateUpdate();
+    static void ProcessSceneChange();
+    static void ProcessDestruction();
+    static bool InFrame();
+    static void SetInFrame(bool inFrame);
+
+    // Destroys every object at once and forgets the scenes' contents (tests, shutdown).
+    // Registered scene builders are kept.
+    static void Reset();
+
+    // While a build scope is open, new objects get no lifecycle calls; when the
+    // outermost scope closes, the objects built in it are woken, parents first.
+    class BuildScope {
+    public:
+        BuildScope();
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+    };
+    static bool Building();
+
+    // Internal: keeps the lifecycle state of a subtree in line with its flags.
+    static void SyncLifecycle(GameObject* object);
+    static void UpdateActive(GameObject* object);
+    static void QueueDestroy(GameObject* object);
+    static void QueueDestroy(Component* component);
+    static void NoteBuilt(GameObject* root);
+    static void AddRoot(Scene* scene, std::shared_ptr<GameObject> object, int index = -1);
+    static std::shared_ptr<GameObject> TakeRoot(GameObject* object);
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/GameObject.h"
+
+namespace engine {
+
+class Graphic;
+
+// The root of something drawn: its children's graphics are drawn in hierarchy
+// order, canvases in order of sortingOrder. A nested canvas draws with its
+// parent's order unless overrideSorting is set.
+class Canvas : public Component {
+    PL_COMPONENT(Canvas)
+public:
+    int sortingOrder = 0;
+    bool overrideSorting = false;
+
+    bool IsRootCanvas() const;
+    // The order this canvas is drawn with.
+    int EffectiveSortingOrder() const;
+    void Configure(const Json& fields, TemplateContext& context) override;
+
+    // Every active, enabled graphic of every canvas, in the order they are drawn
+    // (lowest sorting order first; within a canvas, hierarchy order). Input walks
+    // this list backwards.
+    static std::vector<Graphic*> CollectGraphicsInDrawOrder();
+};
+
+}  // namespace engine

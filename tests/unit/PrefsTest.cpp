@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Json;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Prefs;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+class PrefsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Log::SetEchoToStderr(false);
+        Prefs::Close();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("pairlink-prefs-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir);
+    }
+    void TearDown() override {
+        Prefs::Close();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        engine::Log::SetEchoToStderr(true);
+    }
+
+    fs::path File() const { return dir / "prefs.json"; }
+
+    fs::path dir;
+};
+
+TEST_F(PrefsTest, WithoutOpenTheStoreLivesInMemoryInInsertionOrder) {
+    Prefs::SetString("b", "1");
+    Prefs::SetString("a", "2");
+    Prefs::SetString("c", "3");
+    Prefs::SetString("b", "4");  // keeps its place
+    EXPECT_EQ(Prefs::Keys(), (std::vector<std::string>{"b", "a", "c"}));
+    EXPECT_EQ(Prefs::GetString("b"), "4");
+    EXPECT_EQ(Prefs::GetString("missing", "fallback"), "fallback");
+    EXPECT_EQ(Prefs::GetString("missing"), "");
+    EXPECT_TRUE(Prefs::HasKey("a"));
+
+    Prefs::DeleteKey("a");
+    Prefs::DeleteKey("never there");
+    EXPECT_FALSE(Prefs::HasKey("a"));
+    EXPECT_EQ(Prefs::Keys(), (std::vector<std::string>{"b", "c"}));
+
+    Prefs::Save();
+    EXPECT_EQ(Prefs::Flushed(), Json::object());
+    EXPECT_EQ(Prefs::DataDir(), "");
+
+    Prefs::DeleteAll();
+    EXPECT_TRUE(Prefs::Keys().empty());
+}
+
+TEST_F(PrefsTest, SavedValuesComeBackAfterReopen) {
+    const fs::path nested = dir / "deeper" / "still";
+    Prefs::Open(nested.string());
+    EXPECT_TRUE(fs::is_directory(nested));
+    EXPECT_EQ(Prefs::DataDir(), nested.string());
+
+    const std::string record = R"({"level":3,"name":"第一关 \"x\""})";
+    Prefs::SetString("USER_SAVE", record);
+    Prefs::SetString("UseSound", "yes");
+    Prefs::SetString("", "empty key");
+    EXPECT_EQ(Prefs::Flushed(), Json::object());  // nothing written yet
+    Prefs::Save();
+
+    Json expected = {{"USER_SAVE", record}, {"UseSound", "yes"}, {"", "empty key"}};
+    EXPECT_EQ(Prefs::Flushed(), expected);
+    EXPECT_EQ(ReadFile(nested / "prefs.json"), engine::WriteJson(expected));
+    EXPECT_FALSE(fs::exists(nested / "prefs.json.tmp"));
+
+    Prefs::SetString("UseSound", "no");  // not saved
+    Prefs::Close();
+    EXPECT_FALSE(Prefs::HasKey("USER_SAVE"));
+
+    Prefs::Open(nested.string());
+    EXPECT_EQ(Prefs::Keys(), (std::vector<std::string>{"USER_SAVE", "UseSound", ""}));
+    EXPECT_EQ(Prefs::GetString("USER_SAVE"), record);
+    EXPECT_EQ(Prefs::GetString("UseSound"), "yes");
+    EXPECT_EQ(Prefs::Flushed(), expected);
+}
+
+TEST_F(PrefsTest, CrashBeforeRenameLeavesPreviousFileWhole) {
+    Prefs::Open(dir.string());
+    Prefs::SetString("gold", "100");
+    Prefs::Save();
+    const std::string before = ReadFile(File());
+
+    Prefs::SetString("gold", "250");
+    Prefs::SetString("level", "9");
+    Prefs::SetCrashBeforeRenameForTest(true);
+    Prefs::Save();
+    EXPECT_TRUE(fs::exists(dir / "prefs.json.tmp"));
+    EXPECT_EQ(ReadFile(File()), before);
+    EXPECT_EQ(Prefs::Flushed(), (Json{{"gold", "100"}}));
+
+    Prefs::Close();  // also clears the crash switch
+    LogCapture log;
+    Prefs::Open(dir.string());
+    EXPECT_EQ(Prefs::GetString("gold"), "100");
+    EXPECT_FALSE(Prefs::HasKey("level"));
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+    EXPECT_EQ(log.Count(LogLevel::ERROR), 0);
+
+    Prefs::SetString("gold", "300");
+    Prefs::Save();
+    Prefs::Open(dir.string());
+    EXPECT_EQ(Prefs::GetString("gold"), "300");
+}
+
+TEST_F(PrefsTest, BrokenFilesAreMovedAsideWithoutOverwritingEarlierOnes) {
+    fs::create_directories(dir);
+    // Each of these is refused; every one must survive under its own name.
+    const std::vector<std::string> broken = {"{\"gold\":\"1\"", "[\"a\",\"b\"]", "", "\"text\"",
+                                             "{\"a\":\"1\"} trailing"};
+    for (size_t i = 0; i < broken.size(); ++i) {
+        WriteFile(File(), broken[i]);
+        LogCapture log;
+        Prefs::Open(dir.string());
+        const fs::path aside = dir / ("prefs.json.broken-" + std::to_string(i + 1));
+        EXPECT_TRUE(log.Contains(LogLevel::ERROR,
+                                 "Preference file unreadable, moved to: " + aside.string()))
+            << broken[i];
+        EXPECT_TRUE(Prefs::Keys().empty());
+        EXPECT_FALSE(fs::exists(File()));
+        Prefs::Close();
+    }
+    for (size_t i = 0; i < broken.size(); ++i)
+        EXPECT_EQ(ReadFile(dir / ("prefs.json.broken-" + std::to_string(i + 1))), broken[i]);
+
+    // A store opened over a broken file saves normally afterwards.
+    WriteFile(File(), "nonsense");
+    Prefs::Open(dir.string());
+    Prefs::SetString("fresh", "yes");
+    Prefs::Save();
+    Prefs::Open(dir.string());
+    EXPECT_EQ(Prefs::GetString("fresh"), "yes");
+}
+
+TEST_F(PrefsTest, UnreadableFileIsMovedAside) {
+    fs::create_directories(File());  // a directory where the file should be
+    LogCapture log;
+    Prefs::Open(dir.string());
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "Preference file unreadable, moved to: " +
+                                                  (dir / "prefs.json.broken-1").string()));
+    EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST_F(PrefsTest, NonStringMembersAreSkippedWithWarning) {
+    fs::create_directories(dir);
+    WriteFile(File(), R"({"a":"x","n":5,"o":{"k":"v"},"z":null,"b":"y"})");
+    LogCapture log;
+    Prefs::Open(dir.string());
+    EXPECT_EQ(Prefs::Keys(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(log.Count(LogLevel::WARNING), 3);
+    EXPECT_EQ(log.Count(LogLevel::ERROR), 0);
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.broken-1"));
+}
+
+TEST_F(PrefsTest, WriteFailureIsLoggedAndKeepsOldFile) {
+    Prefs::Open(dir.string());
+    Prefs::SetString("k", "old");
+    Prefs::Save();
+    // A non-empty directory in the temporary file's place makes the write fail.
+    fs::create_directories(dir / "prefs.json.tmp" / "blocker");
+
+    Prefs::SetString("k", "new");
+    LogCapture log;
+    Prefs::Save();
+    EXPECT_TRUE(
+        log.Contains(LogLevel::ERROR, "Preference file could not be written: " + File().string()));
+    EXPECT_EQ(Prefs::Flushed(), (Json{{"k", "old"}}));
+    EXPECT_EQ(ReadFile(File()), R"({"k":"old"})");
+    EXPECT_EQ(Prefs::GetString("k"), "new");
+}
+
+class EnvOverride {
+  public:
+    EnvOverride(const char* name, const char* value) : name(name) {
+        if (const char* old = std::getenv(name)) saved = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvOverride() {
+        if (saved)
+            ::setenv(name, saved->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+
+  private:
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+TEST_F(PrefsTest, DefaultDataDirFollowsXdgThenHome) {
+    EnvOverride home("HOME", "/home/player");
+    {
+        EnvOverride xdg("XDG_DATA_HOME", "/data/xdg");
+        EXPECT_EQ(Prefs::DefaultDataDir(), "/data/xdg/pairlink");
+    }
+    {
+        EnvOverride xdg("XDG_DATA_HOME", "");
+        EXPECT_EQ(Prefs::DefaultDataDir(), "/home/player/.local/share/pairlink");
+    }
+    {
+        EnvOverride xdg("XDG_DATA_HOME", nullptr);
+        EXPECT_EQ(Prefs::DefaultDataDir(), "/home/player/.local/share/pairlink");
+    }
+}
+
+}  // namespace

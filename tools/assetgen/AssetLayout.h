@@ -1,0 +1,38 @@
+#pragma once
+
+// Sizes and names of everything the asset generator writes. The generator and
+// its tests both read these, so a change here changes both at once.
+
+#include <string>
+
+namespace assetgen {
+
+// Tile pictures: one emoji centred on a transparent square.
+constexpr int TILE_PICTURE_SIZE = 128;
+// Largest side of the emoji inside the square (the rest is margin).
+constexpr int TILE_PICTURE_CONTENT = 112;
+
+// Full-screen backgrounds.
+constexpr int BACKGROUND_WIDTH = 1080;
+constexpr int BACKGROUND_HEIGHT = 1920;
+constexpr int BACKGROUND_COUNT = 6;
+
+// Sounds: 16-bit PCM, mono.
+constexpr int SAMPLE_RATE = 44100;
+// The background tune: 90 beats a minute, 8 bars of 4 beats; one beat is a
+// whole number of samples, so the loop is too.
+constexpr int MUSIC_BEAT_SAMPLES = SAMPLE_RATE * 60 / 90;
+constexpr int MUSIC_BEATS = 32;
+constexpr int MUSIC_LOOP_SAMPLES = MUSIC_BEAT_SAMPLES * MUSIC_BEATS;
+// Peak level of every sound, in dB below full scale.
+constexpr double SOUND_PEAK_DB = -1.0;
+
+inline std::string TilePictureName(const std::string& imgName, int number) {
+    return "img_" + imgName + "_" + std::to_string(number);
+}
+
+inline std::string BackgroundName(int number) {
+    return "img_bg_00" + std::to_string(number);
+}
+
+}  // namespace assetgen
