@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/Assets.h"
+#include "engine/Components.h"
 #include "engine/Log.h"
 #include "engine/Loop.h"
 #include "engine/Prefs.h"
@@ -74,6 +75,7 @@ const AppOptions& Application::Options() { return CurrentOptions(); }
 
 void Application::SetUp(const AppOptions& options) {
     CurrentOptions() = options;
+    RegisterEngineComponents();
     if (options.seed)
         Random::Seed(*options.seed);
     else

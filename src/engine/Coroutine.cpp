@@ -86,7 +86,11 @@ void Step(const std::shared_ptr<CoroutineState>& state) {
             Step(child);
             break;
         }
-        default:
+        case WaitKind::NEXT_FRAME:
+        case WaitKind::END_OF_FRAME:
+            break;
+        case WaitKind::NONE:
+            // A bare suspension waits one frame.
             state->wait = WaitKind::NEXT_FRAME;
             break;
     }

@@ -1,0 +1,23 @@
+#include "engine/ui/Text.h"
+
+#include "engine/Template.h"
+
+namespace engine {
+
+void Text::Configure(const Json& fields, TemplateContext& context) {
+    Graphic::Configure(fields, context);
+    ReadString(fields, "text", text);
+    ReadInt(fields, "fontSize", fontSize);
+    ReadBool(fields, "wrap", wrap);
+    ReadBool(fields, "bold", bold);
+    std::string a;
+    if (ReadString(fields, "alignment", a)) {
+        static const char* names[] = {"upperLeft",  "upperCenter",  "upperRight",
+                                      "middleLeft", "middleCenter", "middleRight",
+                                      "lowerLeft",  "lowerCenter",  "lowerRight"};
+        for (int i = 0; i < 9; ++i)
+            if (a == names[i]) alignment = static_cast<Alignment>(i);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The binary starts and ends cleanly: version, usage errors, a short headless run.
+set -u
+bin="$1"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+
+out=$("$bin" --version) || fail "--version exited $?"
+[[ "$out" == pairlink\ * ]] || fail "--version printed: $out"
+
+"$bin" --no-such-option >/dev/null 2>"$data/err"
+rc=$?
+[ $rc -eq 2 ] || fail "unknown option exited $rc, not 2"
+grep -q "usage:" "$data/err" || fail "no usage line for an unknown option"
+
+"$bin" --size 10 >/dev/null 2>&1
+[ $? -eq 2 ] || fail "a bad --size was accepted"
+
+"$bin" --headless --frames 30 --seed 7 --data-dir "$data/d" 2>"$data/log" || fail "headless run exited $? $(cat "$data/log")"
+echo ok

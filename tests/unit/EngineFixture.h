@@ -1,0 +1,24 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/Components.h"
+#include "engine/Coroutine.h"
+#include "engine/Loop.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+
+// A clean engine for every test: no objects, time at zero.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::World::Reset();
+        engine::Time::Reset();
+        engine::RegisterEngineComponents();
+    }
+    void TearDown() override {
+        engine::World::Reset();
+        engine::Scheduler::StopAll();
+        engine::Time::Reset();
+    }
+};
