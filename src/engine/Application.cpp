@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <fstream>
+#include <iostream>
+
 #include "engine/Assets.h"
+#include "engine/Automation.h"
 #include "engine/Components.h"
 #include "engine/Log.h"
 #include "engine/Loop.h"
@@ -19,13 +23,18 @@ AppOptions& CurrentOptions() {
 }
 
 int RunHeadless(int frames) {
-    auto clock = std::make_shared<VirtualClock>();
-    Time::SetClock(clock);
-    for (int i = 0; i < frames && !Loop::QuitRequested(); ++i) {
-        clock->Advance(Loop::FIXED_DT);
-        Loop::Frame(Loop::FIXED_DT);
-    }
+    Automation::StepFrames(frames);
     return 0;
+}
+
+int RunScript(const std::string& script) {
+    if (script == "-") return Automation::Run(std::cin, std::cout);
+    std::ifstream in(script);
+    if (!in) {
+        Log::Error("Script could not be opened: " + script);
+        return 1;
+    }
+    return Automation::Run(in, std::cout);
 }
 
 int RunWindow(const AppOptions& options) {
@@ -80,16 +89,24 @@ void Application::SetUp(const AppOptions& options) {
         Random::Seed(*options.seed);
     else
         Random::SeedFromClock();
-    if (options.headless) Time::SetClock(std::make_shared<VirtualClock>());
+    // Scripted runs are headless: frames advance only when the script says so.
+    if (!options.script.empty()) CurrentOptions().headless = true;
+    if (CurrentOptions().headless) Time::SetClock(std::make_shared<VirtualClock>());
     Prefs::Open(options.dataDir.empty() ? Prefs::DefaultDataDir() : options.dataDir);
     Assets::SetRoot(options.assets.empty() ? Assets::DefaultRoot() : options.assets);
 }
 
 int Application::Run(const AppOptions& options, const std::function<bool()>& start) {
     SetUp(options);
+    if (!options.script.empty()) Automation::Install();
     if (start && !start()) return 1;
-    int code = options.headless ? RunHeadless(options.frames < 0 ? 60 : options.frames)
-                                : RunWindow(options);
+    int code = 0;
+    if (!Options().script.empty())
+        code = RunScript(Options().script);
+    else if (Options().headless)
+        code = RunHeadless(options.frames < 0 ? 60 : options.frames);
+    else
+        code = RunWindow(options);
     SDL_Quit();
     return code;
 }
