@@ -1,5 +1,6 @@
 #include "engine/Components.h"
 
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -20,6 +21,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Button>();
     ComponentRegistry::Register<Canvas>();
     ComponentRegistry::Register<CanvasGroup>();
+    ComponentRegistry::Register<Camera>();
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 
 namespace engine {
@@ -16,6 +17,8 @@ class Canvas : public Component {
 public:
     int sortingOrder = 0;
     bool overrideSorting = false;
+    // The camera the canvas is drawn through (may be empty).
+    Ref<Camera> worldCamera;
 
     bool IsRootCanvas() const;
     // The order this canvas is drawn with.
