@@ -322,6 +322,14 @@ GameObject* GameObject::Create(const std::string& name, bool rectTransform) {
     return raw;
 }
 
+GameObject* GameObject::FindWithTag(const std::string& tag) {
+    GameObject* found = nullptr;
+    World::ForEachObject(false, [&](GameObject* go) {
+        if (!found && go->tag == tag && !go->IsPendingDestroy()) found = go;
+    });
+    return found;
+}
+
 GameObject::~GameObject() {
     // Children go with their parent; mark them so that handles read empty.
     _destroyed = true;

@@ -179,6 +179,8 @@ class GameObject : public Object {
 public:
     // Creates an active object at the root of the active scene.
     static GameObject* Create(const std::string& name = "GameObject", bool rectTransform = false);
+    // The first active object of the loaded scenes with this tag, or null.
+    static GameObject* FindWithTag(const std::string& tag);
 
     std::string name;
     std::string tag = "Untagged";
