@@ -1,12 +1,16 @@
 #include "engine/Components.h"
 
+#include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/SortingGroup.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -22,6 +26,10 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Canvas>();
     ComponentRegistry::Register<CanvasGroup>();
     ComponentRegistry::Register<Camera>();
+    ComponentRegistry::Register<CanvasScaler>();
+    ComponentRegistry::Register<SortingGroup>();
+    RegisterInputComponents();
+    RegisterAudioComponents();
 }
 
 }  // namespace engine

@@ -37,6 +37,7 @@ struct LifecycleCase {
     const char* name;
     std::function<void()> run;
     Calls expected;
+    friend void PrintTo(const LifecycleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LifecycleTest : public EngineTest, public ::testing::WithParamInterface<LifecycleCase> {};

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "ui/UIBase.h"
+
+class WaitingPanel;
+
+// The registry of open forms: names in the order they were registered; one form per name.
+class UIFormRegistry {
+public:
+    bool Contains(const std::string& name) const;
+    std::shared_ptr<UIBase> Get(const std::string& name) const;
+    // Refuses (with an error) a name that is already registered.
+    bool Add(const std::string& name, std::shared_ptr<UIBase> form);
+    bool Remove(const std::string& name);
+    // The name a form is registered under, or "".
+    std::string NameOf(const UIBase* form) const;
+    std::vector<std::string> Names() const;
+    std::vector<std::shared_ptr<UIBase>> Forms() const;
+    size_t Count() const { return entries.size(); }
+    bool Empty() const { return entries.empty(); }
+    void Clear() { entries.clear(); }
+
+private:
+    std::vector<std::pair<std::string, std::shared_ptr<UIBase>>> entries;
+};
+
+// The single forms manager: the UI root (canvas and camera), the registry, the
+// normal stack and the pop-up stack, the opening and closing rules of every
+// show mode, the input block and the waiting panel.
+class UIManager : public engine::Component {
+    PL_COMPONENT(UIManager)
+public:
+    using FormPtr = std::shared_ptr<UIBase>;
+
+    static inline engine::Ref<UIManager> _Instance;
+    static inline UIFormRegistry _DicALLUIForms;
+    static inline std::vector<FormPtr> _StaNormalUIForms;
+    static inline std::vector<FormPtr> _StaPopUpForms;
+
+    engine::Ref<engine::Transform> _CanvasTransform;
+    engine::Ref<engine::Transform> _CanTransformNormal, _CanTransformFixed, _CanTransformFront,
+        _CanTransformMiddle, _CanTransformPopUp, _CanTransformNovice, _CanTransformWaiting,
+        _CanTransformBlock;
+    engine::Ref<engine::Transform> fadeOutBlackImage;
+    static constexpr const char* LobbyUIName = "MainUI";
+    engine::Ref<engine::Camera> uiCamera;
+    engine::Ref<engine::Canvas> uiCanvas;
+    FormPtr lastNormalUiBase;
+    engine::Ref<WaitingPanel> _waitingPanel;
+    std::map<UIFormsType, int> baseNodeOrderDic;
+    float viewZGap = -200;
+    int blockCount = 0;
+    static constexpr float CloseAnimaDurration = 0.15f;
+    engine::Sequence closeFadeSequence;
+
+    static UIManager* GetInstance();
+    // The manager without creating one (null when there is none).
+    static UIManager* Peek() { return _Instance.Get(); }
+    // Opens the lobby; the game's start-up sets how (the lobby form's Create).
+    static inline std::function<void()> lobbyOpener;
+
+    // --- opening
+    bool ShowUIForm(FormPtr form);
+    void AddNormalUIToStack(FormPtr form);
+    int GetBaseNodeSortingOrder(UIFormsType type) const;
+    FormPtr GetCurrentNormalView() const;
+    FormPtr PopFromNormalUIFroms();
+    void ForcePopupView(FormPtr form);
+    void ShowLobbyView();
+    FormPtr GetLobbyView() const;
+    template <class T>
+    bool TryGetAView(std::shared_ptr<T>& view) const {
+        view.reset();
+        for (auto& form : _DicALLUIForms.Forms())
+            if (auto t = std::dynamic_pointer_cast<T>(form)) {
+                view = t;
+                return true;
+            }
+        return false;
+    }
+    void SetTransToNormalNode(engine::Transform* trans);
+    void AddToFrontNode(engine::Transform* trans);
+    void ResetUiCamera();
+    void Destroy();
+
+    // --- closing and returning
+    bool CloseOrReturnUIForms(const std::string& uiNameStr);
+    void ExitUIFormsCache(const std::string& uiName);
+    void ExitMixUIFormsCache(const std::string& uiName);
+    void ExitUIFormsFromCacheAndShowOther();
+    void PopPopUpForms(FormPtr form);
+    void CloseGuide(FormPtr form);
+    void CloseSimple(FormPtr form);
+    void DestroyUIForm(FormPtr form);
+    void CloseBindedUiForms(FormPtr form);
+    bool RedisplayPopupForms();
+    void RefreshCurrentView();
+    void ReDispalyUIForm(const std::string& uiName);
+    void BackAView();
+    void BackAViewToTop();
+    void FadOutClose(std::function<void()> closeAction);
+    std::vector<FormPtr> GetCurrentShowingUIForms() const;
+    bool IsShowingPopView() const;
+    bool IsShowingPopView(const std::string& name) const;
+    bool HasShowingPopupView() const;
+    bool IsInLeagueView() const;
+    bool IsCurrentViewLeagueView() const;
+    template <class T>
+    void ClearPopUIByType() {
+        ClearPopUIByTypeName(typeid(T));
+    }
+    void ClearPopUIByTypeName(const std::type_info& type);
+    void ClearPopUI();
+    void DestroyAndClearNormalUI();
+    void DestroyAllUIForm();
+    void ClearAllCache();
+    void ClearNormalStackExceptLobby();
+
+    // --- input block and waiting panel
+    void ShowBlock();
+    void HideBlock();
+    void SetBlockActive();
+    WaitingPanel* ShowWaitingPanel(const std::string& content, bool showLogoBg = false,
+                                   bool needDelayShow = true);
+    void HideWaitingPanel(bool trueHide = false);
+
+    // Helpers of the opening rules (public for the tests of each rule).
+    void EnterUIFormsCache(FormPtr form);
+    void PushPopUpForms(FormPtr form);
+    void EnterUIFormToCacheHideOther(FormPtr form);
+    void EnterUIFormToCacheMix(FormPtr form);
+    void ShowNoviceGuideView(FormPtr form);
+    void ShowSimpleView(FormPtr form);
+    void AttachNoviceRoot(FormPtr form);
+    void AttachUIRoot(FormPtr form);
+    void ResetUISortingOrder(FormPtr form);
+    void RemoveFromStack(FormPtr form);
+    void CloseLastNormalUI(FormPtr form);
+    void HideShowingPopView();
+    void ManagePopupForms(FormPtr form);
+    void RemoveFadeOutBlackImage();
+    void DestroyAllUINormalRoots();
+    void ClearFixedUIFrom();
+    void ClearNormalCache();
+    void ClearPopUpStack();
+    void ClearAllShowForms();
+    void SetBaseNodeOrderDic();
+    void InitWaitingPanel();
+
+    // The layer node of a form type (null for Waiting: such views stay where they are built).
+    engine::Transform* LayerNode(UIFormsType type) const;
+    static bool OnPopUpStack(const UIBase* form);
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    void InitRootCanvasLoading();
+};
