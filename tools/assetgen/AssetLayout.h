@@ -11,6 +11,11 @@ namespace assetgen {
 constexpr int TILE_PICTURE_SIZE = 128;
 // Largest side of the emoji inside the square (the rest is margin).
 constexpr int TILE_PICTURE_CONTENT = 112;
+// The tile template shows the picture inset by this share of the tile's side
+// on every side, and raised by TILE_FACE_LIFT pixels (of 128) so that it sits
+// on the tile's face above its lower edge.
+constexpr int TILE_PICTURE_INSET_PERCENT = 12;
+constexpr int TILE_FACE_LIFT = 4;
 
 // Full-screen backgrounds.
 constexpr int BACKGROUND_WIDTH = 1080;

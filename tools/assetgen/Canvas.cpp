@@ -7,25 +7,6 @@
 
 namespace assetgen {
 
-Color Rgb(uint32_t hex, float alpha) {
-    return {((hex >> 16) & 0xFF) / 255.0f, ((hex >> 8) & 0xFF) / 255.0f, (hex & 0xFF) / 255.0f,
-            alpha};
-}
-
-Color Mix(Color from, Color to, float t) {
-    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
-            from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
-}
-
-Color WithAlpha(Color c, float alpha) {
-    c.a = alpha;
-    return c;
-}
-
-Color Shade(Color c, float factor) {
-    return {Clamp01(c.r * factor), Clamp01(c.g * factor), Clamp01(c.b * factor), c.a};
-}
-
 Canvas::Canvas(int width, int height)
     : _width(width), _height(height), _pixels(static_cast<size_t>(width) * height) {}
 
@@ -97,8 +78,7 @@ namespace {
 
 // One box blur pass along rows (step 1) or columns (step width), with
 // transparent pixels outside the canvas.
-void BoxPass(std::vector<Pixel>& data, int count, int length, int stride, int step,
-             int radius) {
+void BoxPass(std::vector<Pixel>& data, int count, int length, int stride, int step, int radius) {
     std::vector<Pixel> line(length);
     float norm = 1.0f / (2 * radius + 1);
     for (int c = 0; c < count; ++c) {
@@ -284,20 +264,28 @@ Canvas Canvas::RotatedLeft() const {
     return out;
 }
 
+namespace {
+
+uint8_t To8(float v) {
+    return static_cast<uint8_t>(Clamp01(v) * 255.0f + 0.5f);
+}
+
+}  // namespace
+
 std::vector<uint8_t> Canvas::ToRgba8() const {
     std::vector<uint8_t> bytes(_pixels.size() * 4);
     for (size_t i = 0; i < _pixels.size(); ++i) {
         const Pixel& p = _pixels[i];
-        float a = Clamp01(p.a);
-        uint8_t a8 = static_cast<uint8_t>(std::lround(a * 255.0f));
         uint8_t* out = &bytes[i * 4];
+        uint8_t a8 = To8(p.a);
         if (a8 == 0) {
             out[0] = out[1] = out[2] = out[3] = 0;
             continue;
         }
-        out[0] = static_cast<uint8_t>(std::lround(Clamp01(p.r / a) * 255.0f));
-        out[1] = static_cast<uint8_t>(std::lround(Clamp01(p.g / a) * 255.0f));
-        out[2] = static_cast<uint8_t>(std::lround(Clamp01(p.b / a) * 255.0f));
+        float inv = 1.0f / Clamp01(p.a);
+        out[0] = To8(p.r * inv);
+        out[1] = To8(p.g * inv);
+        out[2] = To8(p.b * inv);
         out[3] = a8;
     }
     return bytes;
@@ -355,8 +343,7 @@ bool Canvas::SavePng(const std::filesystem::path& path, bool opaque, std::string
     return true;
 }
 
-float RoundedBoxSdf(float x, float y, float cx, float cy, float halfW, float halfH,
-                    float radius) {
+float RoundedBoxSdf(float x, float y, float cx, float cy, float halfW, float halfH, float radius) {
     radius = std::min({radius, halfW, halfH});
     float qx = std::fabs(x - cx) - (halfW - radius);
     float qy = std::fabs(y - cy) - (halfH - radius);
@@ -423,6 +410,8 @@ uint64_t Random::Next() {
     return _state;
 }
 
-float Random::Unit() { return static_cast<float>((Next() >> 40) * (1.0 / 16777216.0)); }
+float Random::Unit() {
+    return static_cast<float>((Next() >> 40) * (1.0 / 16777216.0));
+}
 
 }  // namespace assetgen

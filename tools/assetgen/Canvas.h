@@ -22,14 +22,27 @@ struct Color {
     float a = 0.0f;
 };
 
-// 0xRRGGBB with an alpha.
-Color Rgb(uint32_t hex, float alpha = 1.0f);
-Color Mix(Color from, Color to, float t);
-Color WithAlpha(Color c, float alpha);
-// Multiplies the colour channels (a shade of the same hue): below 1 darker.
-Color Shade(Color c, float factor);
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+// 0xRRGGBB with an alpha.
+inline Color Rgb(uint32_t hex, float alpha = 1.0f) {
+    return {((hex >> 16) & 0xFF) / 255.0f, ((hex >> 8) & 0xFF) / 255.0f, (hex & 0xFF) / 255.0f,
+            alpha};
+}
+inline Color Mix(Color from, Color to, float t) {
+    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
+            from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
+}
+inline Color WithAlpha(Color c, float alpha) {
+    c.a = alpha;
+    return c;
+}
+// Multiplies the colour channels (a shade of the same hue): below 1 darker.
+inline Color Shade(Color c, float factor) {
+    return {Clamp01(c.r * factor), Clamp01(c.g * factor), Clamp01(c.b * factor), c.a};
+}
 inline float SmoothStep(float e0, float e1, float x) {
     float t = Clamp01((x - e0) / (e1 - e0));
     return t * t * (3.0f - 2.0f * t);
@@ -54,7 +67,7 @@ struct Box {
 };
 
 class Canvas {
-public:
+  public:
     Canvas() = default;
     Canvas(int width, int height);
 
@@ -94,8 +107,7 @@ public:
     template <class Sdf>
     void Stroke(Box box, Sdf sdf, float width, float inset, Color c) {
         FillColor(
-            box,
-            [&](float x, float y) { return std::fabs(sdf(x, y) + inset) - width * 0.5f; }, c);
+            box, [&](float x, float y) { return std::fabs(sdf(x, y) + inset) - width * 0.5f; }, c);
     }
 
     // Draws src with its top-left corner at (dx, dy), source-over.
@@ -137,7 +149,7 @@ public:
     std::vector<uint8_t> ToRgba8() const;
     static Canvas FromRgba8(const uint8_t* rgba, int width, int height, int pitch);
 
-private:
+  private:
     Box Clip(Box box) const;
 
     int _width = 0;
@@ -146,8 +158,7 @@ private:
 };
 
 // Signed distance functions (pixels, negative inside).
-float RoundedBoxSdf(float x, float y, float cx, float cy, float halfW, float halfH,
-                    float radius);
+float RoundedBoxSdf(float x, float y, float cx, float cy, float halfW, float halfH, float radius);
 float CircleSdf(float x, float y, float cx, float cy, float radius);
 float SegmentSdf(float x, float y, float ax, float ay, float bx, float by, float halfWidth);
 
@@ -161,14 +172,14 @@ std::vector<Point2> StarPoints(float cx, float cy, float outer, float inner, int
 
 // A deterministic random source (xorshift), the same sequence everywhere.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed) : _state(seed ? seed : 0x9E3779B97F4A7C15ull) {}
     uint64_t Next();
     // Uniform in [0, 1).
     float Unit();
     float Range(float lo, float hi) { return lo + (hi - lo) * Unit(); }
 
-private:
+  private:
     uint64_t _state;
 };
 

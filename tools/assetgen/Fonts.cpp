@@ -27,8 +27,8 @@ Canvas FromSurface(SDL_Surface* surface) {
         return {};
     }
     SDL_LockSurface(rgba);
-    Canvas out = Canvas::FromRgba8(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h,
-                                   rgba->pitch);
+    Canvas out =
+        Canvas::FromRgba8(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return out;
@@ -118,6 +118,7 @@ bool Fonts::Open(std::string& error) {
         error = "cannot open " + _emojiFile.path + ": " + TTF_GetError();
         return false;
     }
+    std::lock_guard<std::mutex> hold(_lock);
     if (!TextFont(32, 0)) {
         error = "cannot open " + _textFile.path + ": " + TTF_GetError();
         return false;
@@ -126,6 +127,7 @@ bool Fonts::Open(std::string& error) {
 }
 
 bool Fonts::HasEmoji(char32_t codePoint) const {
+    std::lock_guard<std::mutex> hold(_lock);
     return _emoji && TTF_GlyphIsProvided32(_emoji, codePoint) != 0;
 }
 
@@ -137,7 +139,12 @@ Canvas Fonts::Emoji(char32_t codePoint, std::string& error) const {
         return {};
     }
     SDL_Color white{255, 255, 255, 255};
-    Canvas glyph = FromSurface(TTF_RenderUTF8_Blended(_emoji, Utf8(codePoint).c_str(), white));
+    SDL_Surface* surface = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(_lock);
+        surface = TTF_RenderUTF8_Blended(_emoji, Utf8(codePoint).c_str(), white);
+    }
+    Canvas glyph = FromSurface(surface);
     Box box = glyph.OpaqueBounds(8.0f / 255.0f);
     if (box.Empty()) {
         error = std::string("the emoji ") + code + " renders as nothing";
@@ -176,24 +183,36 @@ TTF_Font* Fonts::TextFont(int size, int outline) const {
 }
 
 Canvas Fonts::Text(const std::string& utf8, int size, Color color) const {
-    TTF_Font* font = TextFont(size, 0);
-    if (!font || utf8.empty()) {
+    if (utf8.empty()) {
         return {};
     }
-    SDL_Color white{255, 255, 255, 255};
-    Canvas text = FromSurface(TTF_RenderUTF8_Blended(font, utf8.c_str(), white));
-    return text.Tinted(color);
+    SDL_Surface* surface = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(_lock);
+        TTF_Font* font = TextFont(size, 0);
+        SDL_Color white{255, 255, 255, 255};
+        surface = font ? TTF_RenderUTF8_Blended(font, utf8.c_str(), white) : nullptr;
+    }
+    return FromSurface(surface).Tinted(color);
 }
 
 Canvas Fonts::OutlinedText(const std::string& utf8, int size, Color color, int outline,
                            Color outlineColor) const {
     Canvas inner = Text(utf8, size, color);
-    TTF_Font* font = TextFont(size, outline);
-    if (!font || inner.Width() == 0) {
+    if (inner.Width() == 0) {
         return inner;
     }
-    SDL_Color white{255, 255, 255, 255};
-    Canvas outer = FromSurface(TTF_RenderUTF8_Blended(font, utf8.c_str(), white));
+    SDL_Surface* surface = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(_lock);
+        TTF_Font* font = TextFont(size, outline);
+        SDL_Color white{255, 255, 255, 255};
+        surface = font ? TTF_RenderUTF8_Blended(font, utf8.c_str(), white) : nullptr;
+    }
+    if (!surface) {
+        return inner;
+    }
+    Canvas outer = FromSurface(surface);
     outer = outer.Tinted(outlineColor);
     // The outlined glyphs are larger by the outline width on every side.
     outer.Draw(inner, outline, outline);

@@ -4,6 +4,7 @@
 // emoji font for pictures and icons, and WenQuanYi Micro Hei for text.
 
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "Canvas.h"
@@ -26,8 +27,9 @@ struct FontFile {
 // naming the family) when the system has none.
 bool FindFontFile(const std::string& family, FontFile& file, std::string& error);
 
+// Safe to use from several threads: calls into SDL_ttf take turns.
 class Fonts {
-public:
+  public:
     Fonts() = default;
     ~Fonts();
     Fonts(const Fonts&) = delete;
@@ -49,13 +51,15 @@ public:
     Canvas OutlinedText(const std::string& utf8, int size, Color color, int outline,
                         Color outlineColor) const;
 
-private:
+  private:
+    // Needs _lock held.
     TTF_Font* TextFont(int size, int outline) const;
 
     FontFile _emojiFile;
     FontFile _textFile;
     TTF_Font* _emoji = nullptr;
     mutable std::map<std::pair<int, int>, TTF_Font*> _textFonts;
+    mutable std::mutex _lock;
 };
 
 std::string Utf8(char32_t codePoint);

@@ -1,8 +1,10 @@
-#include <nlohmann/json.hpp>
-
+#include <atomic>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
+#include "AssetLayout.h"
 #include "Generator.h"
 
 namespace assetgen {
@@ -66,8 +68,8 @@ bool Output::SaveSound(const std::string& name, const std::vector<float>& sample
     PutLe(wav, 16, 4);
     PutLe(wav, 1, 2);  // PCM
     PutLe(wav, 1, 2);  // mono
-    PutLe(wav, 44100, 4);
-    PutLe(wav, 44100 * 2, 4);
+    PutLe(wav, SAMPLE_RATE, 4);
+    PutLe(wav, SAMPLE_RATE * 2, 4);  // bytes a second
     PutLe(wav, 2, 2);
     PutLe(wav, 16, 2);
     wav += "data";
@@ -138,15 +140,18 @@ void DrawBody(Canvas& canvas, float x, float y, float w, float h, const BodyStyl
             box, [&](float px, float py) { return std::min(face(px, py), edge(px, py)); },
             s.outline);
     }
-    canvas.FillColor(box, [&](float px, float py) { return edge(px, py) + ow; }, s.edge);
+    canvas.FillColor(
+        box, [&](float px, float py) { return edge(px, py) + ow; }, s.edge);
     float top = y + ow;
     float bottom = y + faceH - ow;
     canvas.Fill(
         box, [&](float px, float py) { return face(px, py) + ow; },
-        [&](float, float py) { return Mix(s.top, s.bottom, Clamp01((py - top) / (bottom - top))); });
+        [&](float, float py) {
+            return Mix(s.top, s.bottom, Clamp01((py - top) / (bottom - top)));
+        });
     if (s.gloss > 0.0f) {
         float gTop = y + ow * 2.0f + 1.0f;
-        float gBottom = y + faceH * 0.48f;
+        float gBottom = y + faceH * s.glossEnd;
         float gHalfW = hw - ow * 2.0f - s.radius * 0.25f;
         float gr = std::max(2.0f, s.radius - ow * 2.0f);
         float gcy = (gTop + gBottom) * 0.5f;
@@ -159,6 +164,33 @@ void DrawBody(Canvas& canvas, float x, float y, float w, float h, const BodyStyl
                 return Color{1.0f, 1.0f, 1.0f, s.gloss * (1.0f - t * t)};
             });
     }
+}
+
+bool RunJobs(const std::vector<Job>& jobs, std::string& error) {
+    std::vector<std::string> errors(jobs.size());
+    std::vector<char> failed(jobs.size(), 0);
+    std::atomic<size_t> next{0};
+    auto worker = [&]() {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            failed[i] = jobs[i](errors[i]) ? 0 : 1;
+        }
+    };
+    unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < count; ++t) {
+        threads.emplace_back(worker);
+    }
+    worker();
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (failed[i]) {
+            error = errors[i];
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace assetgen

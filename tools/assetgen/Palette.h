@@ -29,12 +29,12 @@ struct ButtonColors {
     uint32_t bottom;
     uint32_t edge;
 };
-constexpr ButtonColors BUTTON_GREEN{0x8EE05A, 0x4DB52E, 0x2F7D1B};    // play, confirm
-constexpr ButtonColors BUTTON_BLUE{0x6CC8FF, 0x2E8FE0, 0x1C5CA0};     // neutral actions
-constexpr ButtonColors BUTTON_ORANGE{0xFFC65A, 0xF5901E, 0xB15A0C};   // gold, buying
-constexpr ButtonColors BUTTON_RED{0xFF8A80, 0xE64A45, 0xA02626};      // close, quit
-constexpr ButtonColors BUTTON_PURPLE{0xC39BFF, 0x8A5BE0, 0x5A35A0};   // rewarded video
-constexpr ButtonColors BUTTON_GREY{0xDDE2E8, 0xB0B8C4, 0x7D8694};     // disabled, off
+constexpr ButtonColors BUTTON_GREEN{0x8EE05A, 0x4DB52E, 0x2F7D1B};   // play, confirm
+constexpr ButtonColors BUTTON_BLUE{0x6CC8FF, 0x2E8FE0, 0x1C5CA0};    // neutral actions
+constexpr ButtonColors BUTTON_ORANGE{0xFFC65A, 0xF5901E, 0xB15A0C};  // gold, buying
+constexpr ButtonColors BUTTON_RED{0xFF8A80, 0xE64A45, 0xA02626};     // close, quit
+constexpr ButtonColors BUTTON_PURPLE{0xC39BFF, 0x8A5BE0, 0x5A35A0};  // rewarded video
+constexpr ButtonColors BUTTON_GREY{0xDDE2E8, 0xB0B8C4, 0x7D8694};    // disabled, off
 
 // Board
 constexpr uint32_t TILE_FACE = 0xFFFDF6;

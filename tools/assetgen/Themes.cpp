@@ -19,7 +19,7 @@ const std::vector<Theme>& Themes() {
              0x1F34B,  // lemon
              0x1F350,  // pear
              0x1F352,  // cherries
-             0x1F351,  // peach
+             0x1F952,  // cucumber
              0x1F34D,  // pineapple
              0x1F95D,  // kiwi
              0x1F965,  // coconut
@@ -44,7 +44,7 @@ const std::vector<Theme>& Themes() {
              0x1F98A,  // fox
              0x1F42D,  // mouse face
              0x1F43B,  // bear
-             0x1F428,  // koala
+             0x1F411,  // ewe
              0x1F42F,  // tiger face
              0x1F981,  // lion
              0x1F42E,  // cow face
@@ -85,7 +85,7 @@ const std::vector<Theme>& Themes() {
              0x1F37F,  // popcorn
              0x1F95F,  // dumpling
              0x1F361,  // dango
-             0x1F364,  // fried shrimp
+             0x1F35B,  // curry rice
              0x1F957,  // green salad
              0x1F371,  // bento box
              0x1F953,  // bacon
@@ -113,7 +113,7 @@ const std::vector<Theme>& Themes() {
              0x1F964,  // cup with straw
              0x1F379,  // tropical drink
              0x1F9C3,  // beverage box
-             0x1F95B,  // glass of milk
+             0x1F9C7,  // waffle
              0x1F37C,  // baby bottle
          }},
         {"vehicle",
@@ -125,7 +125,7 @@ const std::vector<Theme>& Themes() {
              0x1F680,  // rocket
              0x1F695,  // taxi
              0x1F699,  // sport utility vehicle
-             0x1F3CE,  // racing car
+             0x1F6A6,  // vertical traffic light
              0x1F693,  // police car
              0x1F691,  // ambulance
              0x1F692,  // fire engine
@@ -150,12 +150,12 @@ const std::vector<Theme>& Themes() {
              0x1F3BE,  // tennis
              0x1F3C8,  // american football
              0x1F3D0,  // volleyball
-             0x26BE,   // baseball
+             0x1F94E,  // softball
              0x1F3B1,  // pool 8 ball
              0x1F3D3,  // ping pong
-             0x1F3F8,  // badminton
+             0x1F94F,  // flying disc
              0x1F3D2,  // ice hockey
-             0x1F3CF,  // cricket game
+             0x1FA81,  // kite
              0x26F3,   // flag in hole
              0x1F3F9,  // bow and arrow
              0x1F3A3,  // fishing pole
@@ -181,11 +181,10 @@ const std::vector<Theme>& Themes() {
              0x1F33A,  // hibiscus
              0x1F33C,  // blossom
              0x1F490,  // bouquet
-             0x1F940,  // wilted flower
-             0x1FAB7,  // lotus
+             0x1F344,  // mushroom
+             0x1FABB,  // hyacinth
              0x1F331,  // seedling
              0x1F341,  // maple leaf
-             0x1F342,  // fallen leaf
              0x1F343,  // leaf fluttering in wind
              0x1F334,  // palm tree
              0x1F332,  // evergreen tree
@@ -231,8 +230,8 @@ const std::vector<Theme>& Themes() {
              0x1F42C,  // dolphin
              0x1F980,  // crab
              0x1F433,  // spouting whale
-             0x1F991,  // squid
-             0x1F990,  // shrimp
+             0x1F427,  // penguin
+             0x26F1,   // umbrella on ground
              0x1F99E,  // lobster
              0x1F421,  // blowfish
              0x1F41F,  // fish
@@ -284,7 +283,7 @@ const std::vector<Theme>& Themes() {
              0x1F319,  // crescent moon
              0x2B50,   // star
              0x1F308,  // rainbow
-             0x2601,   // cloud
+             0x2614,   // umbrella with rain drops
              0x26C5,   // sun behind cloud
              0x1F327,  // cloud with rain
              0x26C4,   // snowman without snow
