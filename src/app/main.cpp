@@ -5,6 +5,7 @@
 #include "engine/App.h"
 #include "engine/Application.h"
 #include "engine/World.h"
+#include "engine/ui/DemoScreen.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -35,8 +36,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::World::RegisterScene("Loading", [] {});
-    return engine::Application::Run(options, [] {
-        engine::World::LoadScene("Loading");
+    engine::World::RegisterScene("Demo", [] { engine::BuildDemoScreen(); });
+    const std::string firstScene = options.demo ? "Demo" : "Loading";
+    return engine::Application::Run(options, [firstScene] {
+        engine::World::LoadScene(firstScene);
         return true;
     });
 }

@@ -1,0 +1,271 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+namespace {
+
+struct DispatchState {
+    std::vector<Ref<EventSystem>> enabled;
+    EventSystem::PixelToWorldFn toWorld;
+    EventSystem::WorldToPixelFn toPixel;
+    PointerEventData data;
+    bool pressing = false;
+    Ref<GameObject> pressTarget;
+    Ref<GameObject> clickTarget;
+    Ref<GameObject> lastPressed;
+    bool warnedNoEventSystem = false;
+};
+
+DispatchState& State() {
+    static DispatchState state;
+    return state;
+}
+
+template <class Handler>
+bool HasHandler(const GameObject* object) {
+    for (auto& c : object->Components())
+        if (!c->IsPendingDestroy() && c->IsActiveAndEnabled() && dynamic_cast<Handler*>(c.get()))
+            return true;
+    return false;
+}
+
+// The object itself or its nearest ancestor with an enabled handler of the kind.
+template <class Handler>
+GameObject* FindHandlerObject(GameObject* from) {
+    for (Transform* t = from ? from->GetTransform() : nullptr; t; t = t->GetParent())
+        if (HasHandler<Handler>(t->GetGameObject())) return t->GetGameObject();
+    return nullptr;
+}
+
+// Calls every enabled handler of the kind on the object; a handler may
+// deactivate or destroy things, so each one is checked again before its call.
+template <class Handler, class Call>
+void Execute(GameObject* object, Call call) {
+    if (!object || !object->ActiveInHierarchy()) return;
+    std::vector<Ref<Component>> handlers;
+    for (auto& c : object->Components())
+        if (!c->IsPendingDestroy() && dynamic_cast<Handler*>(c.get())) handlers.emplace_back(c);
+    for (auto& ref : handlers) {
+        Component* c = ref.Get();
+        if (!c || c->IsPendingDestroy() || !c->IsActiveAndEnabled()) continue;
+        call(*dynamic_cast<Handler*>(c));
+    }
+}
+
+Vector2 DefaultPixelToWorld(const Canvas& root, Vector2 pixel) {
+    const float w = static_cast<float>(Screen::Width());
+    const float h = static_cast<float>(Screen::Height());
+    // Fractions of the screen with y up, as the canvas has it.
+    Vector2 f{pixel.x / w, 1.0f - pixel.y / h};
+    Transform* t = root.GetTransform();
+    Vector3 local{f.x * w, f.y * h, 0};
+    if (auto* rt = root.GetGameObject()->GetRectTransform()) {
+        Rect r = rt->GetRect();
+        local = {r.x + f.x * r.width, r.y + f.y * r.height, 0};
+    }
+    return t->LocalToWorldMatrix().MultiplyPoint(local).XY();
+}
+
+Vector2 DefaultWorldToPixel(const Canvas& root, Vector3 world) {
+    const float w = static_cast<float>(Screen::Width());
+    const float h = static_cast<float>(Screen::Height());
+    Transform* t = root.GetTransform();
+    Vector3 local = t->WorldToLocalMatrix().MultiplyPoint(world);
+    Vector2 f{local.x / w, local.y / h};
+    if (auto* rt = root.GetGameObject()->GetRectTransform()) {
+        Rect r = rt->GetRect();
+        f = {r.width != 0 ? (local.x - r.x) / r.width : 0,
+             r.height != 0 ? (local.y - r.y) / r.height : 0};
+    }
+    return {f.x * w, (1.0f - f.y) * h};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the system
+
+void EventSystem::OnEnable() {
+    auto& list = State().enabled;
+    if (!list.empty() && Current())
+        Log::Warning("More than one event system is active; the first one stays current: " +
+                     GetName());
+    list.emplace_back(this);
+}
+
+void EventSystem::OnDisable() {
+    auto& list = State().enabled;
+    list.erase(
+        std::remove_if(list.begin(), list.end(),
+                       [&](const Ref<EventSystem>& r) { return !r.Get() || r.Get() == this; }),
+        list.end());
+}
+
+EventSystem* EventSystem::Current() {
+    for (auto& ref : State().enabled)
+        if (EventSystem* es = ref.Get())
+            if (es->IsActiveAndEnabled()) return es;
+    return nullptr;
+}
+
+// ------------------------------------------------------------ raycasting
+
+bool EventSystem::GroupsBlockRaycasts(const GameObject* object) {
+    for (Transform* t = object ? object->GetTransform() : nullptr; t; t = t->GetParent())
+        for (CanvasGroup* g : t->GetGameObject()->GetComponents<CanvasGroup>())
+            if (g->IsEnabled() && !g->blocksRaycasts) return false;
+    return true;
+}
+
+bool EventSystem::GroupsInteractable(const GameObject* object) {
+    for (Transform* t = object ? object->GetTransform() : nullptr; t; t = t->GetParent())
+        for (CanvasGroup* g : t->GetGameObject()->GetComponents<CanvasGroup>())
+            if (g->IsEnabled() && !g->interactable) return false;
+    return true;
+}
+
+Canvas* EventSystem::RootCanvasOf(const Component* component) {
+    Canvas* root = nullptr;
+    for (Transform* t = component ? component->GetTransform() : nullptr; t; t = t->GetParent())
+        if (auto* c = t->GetGameObject()->GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+void EventSystem::SetScreenMapping(PixelToWorldFn toWorld, WorldToPixelFn toPixel) {
+    State().toWorld = std::move(toWorld);
+    State().toPixel = std::move(toPixel);
+}
+
+Vector2 EventSystem::PixelToWorld(const Canvas& root, Vector2 pixel) {
+    if (State().toWorld) return State().toWorld(root, pixel);
+    return DefaultPixelToWorld(root, pixel);
+}
+
+Vector2 EventSystem::WorldToPixel(const Canvas& root, Vector3 world) {
+    if (State().toPixel) return State().toPixel(root, world);
+    return DefaultWorldToPixel(root, world);
+}
+
+bool EventSystem::CenterPixel(Transform* transform, Vector2& pixel) {
+    auto* rt = dynamic_cast<RectTransform*>(transform);
+    if (!rt) return false;
+    Canvas* root = RootCanvasOf(rt);
+    if (!root) return false;
+    Vector2 centre = rt->GetRect().Center();
+    pixel = WorldToPixel(*root, rt->LocalToWorldMatrix().MultiplyPoint({centre.x, centre.y, 0}));
+    return true;
+}
+
+std::vector<Graphic*> EventSystem::RaycastAll(Vector2 pixel) {
+    std::vector<Graphic*> graphics = Canvas::CollectGraphicsInDrawOrder();
+    std::vector<Graphic*> hits;
+    std::map<const Canvas*, Vector2> worldByRoot;
+    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+        Graphic* g = *it;
+        if (!g || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
+        Canvas* canvas = g->GetCanvas();
+        if (!canvas || !canvas->IsEnabled()) continue;
+        if (auto* raycaster = canvas->GetComponent<GraphicRaycaster>();
+            raycaster && !raycaster->IsEnabled())
+            continue;
+        if (!GroupsBlockRaycasts(g->GetGameObject())) continue;
+        Canvas* root = RootCanvasOf(g);
+        auto found = worldByRoot.find(root);
+        if (found == worldByRoot.end())
+            found = worldByRoot.emplace(root, PixelToWorld(*root, pixel)).first;
+        if (g->ContainsWorldPoint(found->second)) hits.push_back(g);
+    }
+    return hits;
+}
+
+Graphic* EventSystem::Raycast(Vector2 pixel) {
+    // The same walk as RaycastAll, stopping at the first hit.
+    std::vector<Graphic*> hits = RaycastAll(pixel);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+// ------------------------------------------------------------ dispatch
+
+GameObject* EventSystem::LastPressed() {
+    return State().lastPressed.Get();
+}
+
+void EventSystem::ProcessPointerDown(Vector2 pixel) {
+    DispatchState& s = State();
+    s.lastPressed = nullptr;
+    s.pressing = false;
+    EventSystem* es = Current();
+    if (!es) {
+        if (!s.warnedNoEventSystem)
+            Log::Warning("Pointer input reaches no UI: there is no active event system");
+        s.warnedNoEventSystem = true;
+        return;
+    }
+    Graphic* hit = Raycast(pixel);
+    GameObject* hitObject = hit ? hit->GetGameObject() : nullptr;
+    GameObject* downObject = FindHandlerObject<IPointerDownHandler>(hitObject);
+    GameObject* clickObject = FindHandlerObject<IPointerClickHandler>(hitObject);
+    GameObject* pressObject = downObject ? downObject : clickObject;
+
+    s.data = PointerEventData{};
+    s.data.position = s.data.pressPosition = pixel;
+    s.data.pointerCurrentRaycast = hitObject;
+    s.data.pointerPress = pressObject;
+    s.pressing = true;
+    s.pressTarget = pressObject;
+    s.clickTarget = clickObject;
+    s.lastPressed = pressObject ? pressObject : hitObject;
+
+    // A button that cannot be used is pressed but not selected.
+    GameObject* selected = pressObject;
+    if (selected)
+        if (auto* button = selected->GetComponent<Button>(); button && !button->IsInteractable())
+            selected = nullptr;
+    es->SetSelectedGameObject(selected);
+
+    Execute<IPointerDownHandler>(downObject,
+                                 [&](IPointerDownHandler& h) { h.OnPointerDown(s.data); });
+}
+
+void EventSystem::ProcessPointerUp(Vector2 pixel) {
+    DispatchState& s = State();
+    if (!s.pressing) return;
+    s.pressing = false;
+    Graphic* hit = Raycast(pixel);
+    GameObject* hitObject = hit ? hit->GetGameObject() : nullptr;
+    GameObject* clickNow = FindHandlerObject<IPointerClickHandler>(hitObject);
+    s.data.position = pixel;
+    s.data.pointerCurrentRaycast = hitObject;
+
+    Ref<GameObject> clickTarget = s.clickTarget;
+    Execute<IPointerUpHandler>(s.pressTarget.Get(),
+                               [&](IPointerUpHandler& h) { h.OnPointerUp(s.data); });
+    GameObject* clickObject = clickTarget.Get();
+    if (clickObject && clickObject == clickNow)
+        Execute<IPointerClickHandler>(clickObject,
+                                      [&](IPointerClickHandler& h) { h.OnPointerClick(s.data); });
+
+    s.pressTarget = nullptr;
+    s.clickTarget = nullptr;
+    s.data.pointerPress = nullptr;
+}
+
+void EventSystem::ResetPointer() {
+    DispatchState& s = State();
+    s.data = PointerEventData{};
+    s.pressing = false;
+    s.pressTarget = nullptr;
+    s.clickTarget = nullptr;
+    s.lastPressed = nullptr;
+}
+
+}  // namespace engine
