@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ConfigRecords.h"
+
+// Owning, switching on and off and picking tile-picture sets, and the sprite
+// name of a tile picture. The lists follow configuration order and are rebuilt
+// from the player record whenever its id lists change.
+class GalleryModel {
+  public:
+    static inline std::vector<GalleryData> galleryData;         // every configured set
+    static inline std::vector<GalleryData> alreadyGalleryData;  // owned
+    static inline std::vector<GalleryData> currentGalleryData;  // switched on
+
+    static bool HaveThisGallery(int id);
+    static bool GalleryUsed(int id);
+    // Owned and switched on at once.
+    static void UnlockGallery(int id);
+    static void UseGallery(int id);
+    // False when the set is not owned or switching it off would leave fewer
+    // than "minGalleryCount" on.
+    static bool UnloadGallery(int id);
+    // A switched-on set at random; with none on, the first owned (else the
+    // first configured) one, with a warning. -1 when nothing is configured.
+    static int GetRandomGallery();
+    // "img_" + imgName + "_" + picture, the type folded into the set's pictures;
+    // itemType receives the picture number. "" for an empty cell (-1).
+    static std::string GetImgByType(int galleryId, int type, int& itemType);
+    static std::optional<GalleryData> GetGalleryById(int id);
+
+    // Refills all three lists from the configuration and the player record.
+    static void Refresh();
+    // Forgets the lists; the next use fills them again (tests).
+    static void Reset();
+
+  private:
+    static void EnsureLoaded();
+    static inline bool _loaded = false;
+};

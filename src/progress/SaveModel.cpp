@@ -1,0 +1,170 @@
+#include "progress/SaveModel.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "core/Config.h"
+#include "core/JsonExtention.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "progress/GalleryModel.h"
+#include "services/ViewUtils.h"
+
+namespace {
+
+bool Contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// A file beside the store that no earlier broken record took.
+std::filesystem::path FreeBrokenFile(const std::string& dir) {
+    namespace fs = std::filesystem;
+    for (int n = 1;; ++n) {
+        fs::path file = fs::path(dir) / ("USER_SAVE.broken-" + std::to_string(n) + ".txt");
+        std::error_code ec;
+        if (!fs::exists(file, ec)) return file;
+    }
+}
+
+}  // namespace
+
+void SaveModel::DeSerialize() {
+    std::string text = engine::Prefs::GetString(SAVE_KEY, "");
+    engine::Log::Info(text);
+    if (text.empty()) {
+        GetPlayer();
+        ForceStorageSave();
+        return;
+    }
+    engine::Json stored;
+    std::string error;
+    bool parsed = engine::ParseJson(text, stored, &error);
+    if (!parsed || !stored.is_object()) {
+        KeepBrokenRecord(text, parsed ? "not a JSON object" : error);
+        player.reset();
+        GetPlayer();
+        ForceStorageSave();
+        return;
+    }
+    player = engine::FromJson<Save>(stored);
+    CheckSave();
+}
+
+void SaveModel::KeepBrokenRecord(const std::string& text, const std::string& why) {
+    engine::Prefs::SetString(BROKEN_SAVE_KEY, text);
+    std::string kept = std::string("the preference ") + BROKEN_SAVE_KEY;
+    std::string dir = engine::Prefs::DataDir();
+    if (!dir.empty()) {
+        auto file = FreeBrokenFile(dir);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (out)
+            kept += " and the file " + file.string();
+        else
+            engine::Log::Error("The broken player record could not be written to " + file.string());
+    }
+    engine::Log::Error("The stored player record could not be read (" + why +
+                       "); its text is kept in " + kept + "; a new record is started");
+}
+
+Save& SaveModel::GetPlayer() {
+    if (!player) CreateSave();
+    return *player;
+}
+
+void SaveModel::CreateSave() {
+    Save fresh;
+    fresh.name = ViewUtils::GenerateUUID();
+    player = std::move(fresh);
+    CheckSave();
+}
+
+void SaveModel::CheckSave() {
+    if (!player) {
+        CreateSave();  // repairs and stores the new record itself
+        return;
+    }
+    const engine::Json& common = Config::Instance()->commonNode();
+    std::vector<int> defaults;
+    if (const engine::Json* node = JsonExtention::GetNode(common, "defaultGallery", true))
+        engine::FromJson(*node, defaults);
+    int minGalleryCount = JsonExtention::GetInt(common, "minGalleryCount", true, 0);
+
+    Save& record = *player;
+    for (int id : defaults) {
+        if (!Contains(record.galleryIds, id)) record.galleryIds.push_back(id);
+        if (static_cast<int>(record.currentGalleryIds.size()) < minGalleryCount &&
+            !Contains(record.currentGalleryIds, id))
+            record.currentGalleryIds.push_back(id);
+    }
+    GalleryModel::Refresh();
+    ForceStorageSave();
+}
+
+void SaveModel::ForceStorageSave() {
+    engine::Prefs::SetString(SAVE_KEY, engine::ToJsonString(GetPlayer()));
+    engine::Prefs::Save();
+}
+
+void SaveModel::AddGold(int value, bool showAnime) {
+    Save& record = GetPlayer();
+    record.gold += value;
+    if (record.gold <= 0) record.gold = 0;
+    if (showAnime && openGetGoldUI) openGetGoldUI(value);
+    ForceStorageSave();
+}
+
+void SaveModel::UseGold(int value) {
+    Save& record = GetPlayer();
+    record.gold -= value;
+    if (record.gold < 0) engine::Log::Info("金币为负数");
+    ForceStorageSave();
+}
+
+bool SaveModel::CheckGold(int value, bool needTip) {
+    if (GetPlayer().gold >= value) return true;
+    if (needTip && openGoldNotEnoughUI) openGoldNotEnoughUI();
+    return false;
+}
+
+bool SaveModel::SoundSwith() {
+    return GetPlayer().soundSwitch;
+}
+
+void SaveModel::SoundSwith(bool on) {
+    GetPlayer().soundSwitch = on;
+    ForceStorageSave();
+}
+
+bool SaveModel::MusicSwith() {
+    return GetPlayer().musicSwitch;
+}
+
+void SaveModel::MusicSwith(bool on) {
+    GetPlayer().musicSwitch = on;
+    ForceStorageSave();
+}
+
+bool SaveModel::NotifySwitch() {
+    return GetPlayer().notifySwitch;
+}
+
+void SaveModel::NotifySwitch(bool on) {
+    GetPlayer().notifySwitch = on;
+}
+
+void SaveModel::LevelUp() {
+    GetPlayer().level += 1;
+    ForceStorageSave();
+}
+
+void SaveModel::ClearCurrentLevel() {
+    GetPlayer().currentLevel = CurrentLevel{};
+    ForceStorageSave();
+}
+
+bool SaveModel::IsGalleryUnlock(int galleryId) {
+    return Contains(GetPlayer().galleryIds, galleryId);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "progress/Save.h"
+
+// The one player record in memory, its storage and the gold rules.
+class SaveModel {
+  public:
+    static constexpr const char* SAVE_KEY = "USER_SAVE";
+    // A stored text that could not be read is kept under this key (and in a
+    // file beside the store) before a new record replaces it.
+    static constexpr const char* BROKEN_SAVE_KEY = "USER_SAVE_BROKEN";
+
+    // Empty until DeSerialize (or the first GetPlayer).
+    static inline std::optional<Save> player;
+
+    // Pop-ups the gold rules open; the forms set these. Unset, nothing opens.
+    static inline std::function<void(int value)> openGetGoldUI;
+    static inline std::function<void()> openGoldNotEnoughUI;
+
+    // Start-up: reads the stored record (logging its text) or makes a new one.
+    static void DeSerialize();
+    static Save& GetPlayer();
+    // A new record with a fresh name, repaired and stored.
+    static void CreateSave();
+    // Every default gallery owned, enough of them on; rebuilds the gallery lists
+    // and stores the record.
+    static void CheckSave();
+    static void ForceStorageSave();
+
+    // Gold never drops below 0 here; showAnime opens the gold pop-up.
+    static void AddGold(int value, bool showAnime);
+    // No lower bound: callers check with CheckGold first.
+    static void UseGold(int value);
+    // Enough gold? When not and needTip, opens the not-enough-gold pop-up.
+    static bool CheckGold(int value, bool needTip);
+
+    static bool SoundSwith();
+    static void SoundSwith(bool on);
+    static bool MusicSwith();
+    static void MusicSwith(bool on);
+    // Kept in memory; stored with the next save of the record.
+    static bool NotifySwitch();
+    static void NotifySwitch(bool on);
+
+    static void LevelUp();
+    static void ClearCurrentLevel();
+    static bool IsGalleryUnlock(int galleryId);
+
+  private:
+    static void KeepBrokenRecord(const std::string& text, const std::string& why);
+};
