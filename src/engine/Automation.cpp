@@ -63,6 +63,13 @@ Transform* FindDeep(Transform* node, const std::string& path) {
 
 }  // namespace
 
+std::string Automation::ObjectPath(GameObject* object, const Transform* from) {
+    std::string path;
+    for (Transform* t = object ? object->GetTransform() : nullptr; t && t != from; t = t->GetParent())
+        path = path.empty() ? t->GetGameObject()->name : t->GetGameObject()->name + "/" + path;
+    return path;
+}
+
 Automation::Hooks& Automation::GetHooks() { return State().hooks; }
 
 void Automation::AddCommand(const std::string& name, Command command) {
@@ -119,7 +126,7 @@ Json Automation::TapPixel(Vector2 pixel) {
     StepFrames(1);
     GameObject* hit = s.hooks.lastPressed ? s.hooks.lastPressed() : nullptr;
     std::string hitPath;
-    if (hit) hitPath = s.hooks.namePath ? s.hooks.namePath(hit) : hit->name;
+    if (hit) hitPath = s.hooks.namePath ? s.hooks.namePath(hit) : ObjectPath(hit);
     s.hooks.pointerUp(pixel);
     StepFrames(1);
     if (!hit) {

@@ -63,6 +63,9 @@ public:
     // Tap at a pixel: pointer down, one frame, pointer up, one frame.
     static Json TapPixel(Vector2 pixel);
 
+    // The names from the top-level object (or from below `from`) down to the object.
+    static std::string ObjectPath(GameObject* object, const Transform* from = nullptr);
+
     // Starts capturing log lines for the snapshot's "log" member.
     static void Install();
 };

@@ -6,6 +6,7 @@
 #include "engine/Coroutine.h"
 #include "engine/Loop.h"
 #include "engine/Time.h"
+#include "engine/Tween.h"
 #include "engine/World.h"
 
 // A clean engine for every test: no objects, time at zero.
@@ -13,11 +14,13 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::World::Reset();
+        engine::Tweens::KillAll();
         engine::Time::Reset();
         engine::RegisterEngineComponents();
     }
     void TearDown() override {
         engine::World::Reset();
+        engine::Tweens::KillAll();
         engine::Scheduler::StopAll();
         engine::Time::Reset();
     }
