@@ -2,10 +2,14 @@
 #include <string>
 #include <vector>
 
+#include "core/GameBoot.h"
+#include "core/GameComponents.h"
 #include "engine/App.h"
 #include "engine/Application.h"
 #include "engine/World.h"
 #include "engine/ui/DemoScreen.h"
+#include "ui/UIAutomation.h"
+#include "ui/UIComponents.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -38,7 +42,19 @@ int main(int argc, char** argv) {
     engine::World::RegisterScene("Loading", [] {});
     engine::World::RegisterScene("Demo", [] { engine::BuildDemoScreen(); });
     const std::string firstScene = options.demo ? "Demo" : "Loading";
-    return engine::Application::Run(options, [firstScene] {
+    return engine::Application::Run(options, [firstScene, demo = options.demo] {
+        RegisterGameComponents();
+        RegisterUIComponents();
+        InstallUIAutomation();
+        if (!demo) {
+            // Configuration that cannot serve ends the start here, with the
+            // document and member it concerns.
+            std::string bootError;
+            if (!GameBoot::LoadCoreData(bootError)) {
+                std::fprintf(stderr, "pairlink: %s\n", bootError.c_str());
+                return false;
+            }
+        }
         engine::World::LoadScene(firstScene);
         return true;
     });
