@@ -62,7 +62,11 @@ GameObject* ViewTemplate::Instantiate(Transform* parent) const {
     return BuildFromTemplate(root, parent);
 }
 
-void Assets::SetRoot(const std::string& root) { State().root = root; }
+void Assets::SetRoot(const std::string& root) {
+    // Assets of another tree are not this tree's: forget them.
+    if (State().root != root) State().cache.clear();
+    State().root = root;
+}
 
 const std::string& Assets::Root() {
     if (State().root.empty()) State().root = DefaultRoot();
