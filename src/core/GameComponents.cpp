@@ -1,5 +1,8 @@
 #include "core/GameComponents.h"
 
+#include "board/Item.h"
+#include "board/LineItem.h"
+#include "board/Star.h"
 #include "engine/GameObject.h"
 #include "services/AllSceneTaskRunner.h"
 #include "services/BehaviourDelegate.h"
@@ -13,4 +16,7 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<AllSceneTaskRunner>();
     engine::ComponentRegistry::Register<PlatformHelper>();
     engine::ComponentRegistry::Register<BehaviourDelegate>();
+    engine::ComponentRegistry::Register<Item>();
+    engine::ComponentRegistry::Register<LineItem>();
+    engine::ComponentRegistry::Register<Star>();
 }

@@ -4,15 +4,23 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "engine/Assets.h"
+#include "engine/Audio.h"
 #include "engine/Automation.h"
 #include "engine/Components.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Loop.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
+#include "engine/Tween.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -37,6 +45,33 @@ int RunScript(const std::string& script) {
     return Automation::Run(in, std::cout);
 }
 
+// The drawing size of the window in pixels (it may differ from the window's
+// own units on a high-density display).
+void UpdateScreenSize(SDL_Renderer* renderer, SDL_Window* window) {
+    int w = 0, h = 0;
+    if (!renderer || SDL_GetRendererOutputSize(renderer, &w, &h) != 0)
+        SDL_GetWindowSize(window, &w, &h);
+    Screen::SetSize(w, h);
+}
+
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool& vsync) {
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) {
+        Log::Warning(std::string("No accelerated renderer, drawing in software: ") +
+                     SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    vsync = false;
+    SDL_RendererInfo info;
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
+        vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
+        Log::Info(std::string("Renderer: ") + info.name + (vsync ? " with vsync" : ", 60 Hz cap"));
+    }
+    return renderer;
+}
+
 int RunWindow(const AppOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("Video could not start: ") + SDL_GetError());
@@ -49,42 +84,64 @@ int RunWindow(const AppOptions& options) {
         Log::Error(std::string("The window could not be opened: ") + SDL_GetError());
         return 1;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    Uint64 last = SDL_GetPerformanceCounter();
+    bool vsync = false;
+    SDL_Renderer* sdlRenderer = CreateWindowRenderer(window, vsync);
+    if (!sdlRenderer) {
+        Log::Error(std::string("No renderer for the window: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        return 1;
+    }
+    UpdateScreenSize(sdlRenderer, window);
+    auto renderer = std::make_unique<Renderer>(sdlRenderer);
+    const int drawSystem = Loop::AddSystem(FrameSlot::DRAW, [&] { renderer->DrawScene(); });
+
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
     while (!Loop::QuitRequested()) {
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
+        Input::BeginFrame();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            Input::HandleEvent(e);
             if (e.type == SDL_QUIT) Loop::Quit();
-            if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+            // The input queues the back key for the game; with nothing else
+            // listening it still ends the run at once.
+            if (e.type == SDL_KEYDOWN &&
+                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
                 Loop::Quit();
+            if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                              e.window.event == SDL_WINDOWEVENT_RESIZED))
+                UpdateScreenSize(sdlRenderer, window);
         }
-        Uint64 now = SDL_GetPerformanceCounter();
+        if (Loop::QuitRequested()) break;
+        const Uint64 now = SDL_GetPerformanceCounter();
         double dt = static_cast<double>(now - last) / freq;
         last = now;
         if (dt > 0.1) dt = 0.1;
         Loop::Frame(dt);
-        if (renderer) {
-            SDL_SetRenderDrawColor(renderer, 20, 24, 40, 255);
-            SDL_RenderClear(renderer);
-            SDL_RenderPresent(renderer);
+        SDL_RenderPresent(sdlRenderer);
+        if (!vsync) {
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
+            if (spent < Loop::FIXED_DT)
+                SDL_Delay(static_cast<Uint32>((Loop::FIXED_DT - spent) * 1000.0));
         }
-        // Without vsync, cap at 60 Hz.
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-        if (spent < Loop::FIXED_DT) SDL_Delay(static_cast<Uint32>((Loop::FIXED_DT - spent) * 1000));
     }
-    if (renderer) SDL_DestroyRenderer(renderer);
+    Loop::RemoveSystem(drawSystem);
+    renderer.reset();
+    SDL_DestroyRenderer(sdlRenderer);
     SDL_DestroyWindow(window);
     return 0;
 }
 }  // namespace
 
-const AppOptions& Application::Options() { return CurrentOptions(); }
+const AppOptions& Application::Options() {
+    return CurrentOptions();
+}
 
 void Application::SetUp(const AppOptions& options) {
     CurrentOptions() = options;
     RegisterEngineComponents();
+    RegisterRenderComponents();
     if (options.seed)
         Random::Seed(*options.seed);
     else
@@ -94,12 +151,38 @@ void Application::SetUp(const AppOptions& options) {
     if (CurrentOptions().headless) Time::SetClock(std::make_shared<VirtualClock>());
     Prefs::Open(options.dataDir.empty() ? Prefs::DefaultDataDir() : options.dataDir);
     Assets::SetRoot(options.assets.empty() ? Assets::DefaultRoot() : options.assets);
+    // Headless runs draw offscreen at the asked size; a window sets its own.
+    Screen::SetSize(options.width, options.height);
 }
 
 int Application::Run(const AppOptions& options, const std::function<bool()>& start) {
     SetUp(options);
+    std::string fontError;
+    if (!Fonts::Init(options.font, fontError)) {
+        Log::Error("No usable font: " + fontError);
+        SDL_Quit();
+        return 1;
+    }
+    Input::Install();
+    Tweens::Install();
+    // Headless runs never make a sound: they play on the dummy driver.
+    Audio::Install();
+    Audio::Init(Options().headless);
+    Automation::Hooks& hooks = Automation::GetHooks();
+    if (!hooks.screenshot)
+        hooks.screenshot = [](const std::string& file, int& width, int& height) {
+            width = Screen::Width();
+            height = Screen::Height();
+            return Renderer::Screenshot(file, width, height);
+        };
     if (!options.script.empty()) Automation::Install();
-    if (start && !start()) return 1;
+    if (start && !start()) {
+        Audio::Shutdown();
+        Renderer::ReleaseOffscreen();
+        Fonts::Shutdown();
+        SDL_Quit();
+        return 1;
+    }
     int code = 0;
     if (!Options().script.empty())
         code = RunScript(Options().script);
@@ -107,6 +190,9 @@ int Application::Run(const AppOptions& options, const std::function<bool()>& sta
         code = RunHeadless(options.frames < 0 ? 60 : options.frames);
     else
         code = RunWindow(options);
+    Audio::Shutdown();
+    Renderer::ReleaseOffscreen();
+    Fonts::Shutdown();
     SDL_Quit();
     return code;
 }

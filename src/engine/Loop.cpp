@@ -1,5 +1,6 @@
 #include "engine/Loop.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -11,8 +12,17 @@ namespace engine {
 
 namespace {
 struct LoopState {
-    std::map<int, std::pair<FrameSlot, Loop::System>> systems;
+    struct Entry {
+        int id;
+        Loop::System system;
+    };
+    // Per slot, in the order added. Removal only clears the entry; the list is
+    // compacted when no slot is running, so a system may add or remove systems
+    // while the slot runs without anything being copied each frame.
+    std::map<FrameSlot, std::vector<Entry>> slots;
     int nextId = 1;
+    int running = 0;
+    bool dirty = false;
     bool quit = false;
 };
 LoopState& State() {
@@ -20,21 +30,51 @@ LoopState& State() {
     return state;
 }
 
+void Compact(LoopState& s) {
+    if (!s.dirty || s.running > 0) return;
+    for (auto& [slot, entries] : s.slots)
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [](const LoopState::Entry& e) { return e.id == 0; }),
+                      entries.end());
+    s.dirty = false;
+}
+
 void RunSlot(FrameSlot slot) {
-    // Systems may add or remove systems; walk a copy.
-    auto systems = State().systems;
-    for (auto& [id, entry] : systems)
-        if (entry.first == slot) entry.second();
+    LoopState& s = State();
+    auto it = s.slots.find(slot);
+    if (it == s.slots.end()) return;
+    ++s.running;
+    // Index walk: systems added while the slot runs start with the next frame.
+    const size_t count = it->second.size();
+    for (size_t i = 0; i < count; ++i) {
+        auto& entries = s.slots[slot];
+        if (i >= entries.size() || entries[i].id == 0) continue;
+        Loop::System system = entries[i].system;
+        system();
+    }
+    --s.running;
+    Compact(s);
 }
 }  // namespace
 
 int Loop::AddSystem(FrameSlot slot, System system) {
-    int id = State().nextId++;
-    State().systems[id] = {slot, std::move(system)};
+    LoopState& s = State();
+    int id = s.nextId++;
+    s.slots[slot].push_back({id, std::move(system)});
     return id;
 }
 
-void Loop::RemoveSystem(int id) { State().systems.erase(id); }
+void Loop::RemoveSystem(int id) {
+    LoopState& s = State();
+    for (auto& [slot, entries] : s.slots)
+        for (auto& e : entries)
+            if (e.id == id) {
+                e.id = 0;
+                e.system = nullptr;
+                s.dirty = true;
+            }
+    Compact(s);
+}
 
 void Loop::Frame(double dt) {
     Time::BeginFrame(dt);

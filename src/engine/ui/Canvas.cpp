@@ -1,8 +1,8 @@
 #include "engine/ui/Canvas.h"
 
-#include <algorithm>
-
+#include "engine/Screen.h"
 #include "engine/Template.h"
+#include "engine/render/DrawList.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -27,12 +27,12 @@ void Canvas::Configure(const Json& fields, TemplateContext& context) {
 }
 
 std::vector<Graphic*> Canvas::CollectGraphicsInDrawOrder() {
-    // Placeholder order: hierarchy order only (the renderer refines this).
+    // The renderer's own walk, without the matrices.
+    static DrawList list;
+    list.Build(Screen::Width(), Screen::Height(), false);
     std::vector<Graphic*> result;
-    World::ForEachObject(false, [&](GameObject* go) {
-        for (auto* g : go->GetComponents<Graphic>())
-            if (g->IsEnabled() && g->GetCanvas()) result.push_back(g);
-    });
+    result.reserve(static_cast<size_t>(list.ItemCount()));
+    list.AppendGraphics(result);
     return result;
 }
 

@@ -1,0 +1,396 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/Assets.h"
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "engine/render/Fonts.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
+
+// Below this an element is invisible.
+constexpr float MIN_ALPHA = 0.5f / 255.0f;
+
+struct Offscreen {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<Renderer> renderer;
+};
+
+// Kept for the whole run (screenshots of one size reuse it); never freed at exit
+// because SDL may be gone by then.
+Offscreen& OffscreenState() {
+    static Offscreen* state = new Offscreen();
+    return *state;
+}
+
+// True when every pixel is fully opaque (such pictures are copied without blending).
+bool IsOpaque(SDL_Surface* surface) {
+    if (!surface || surface->format->BytesPerPixel != 4 || !surface->format->Amask) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    const Uint32 mask = surface->format->Amask;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            Uint32 v;
+            std::memcpy(&v, row + x * 4, 4);
+            if ((v & mask) != mask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+}  // namespace
+
+size_t Renderer::TextHash::operator()(const TextKeyView& k) const {
+    size_t h = std::hash<std::string_view>()(k.text);
+    auto mix = [&](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(static_cast<size_t>(k.pixelSize));
+    mix(static_cast<size_t>(k.rgb));
+    mix(static_cast<size_t>(k.wrapWidth));
+    mix(static_cast<size_t>(k.lineAlign) * 2 + (k.bold ? 1 : 0));
+    return h;
+}
+
+size_t Renderer::TextHash::operator()(const TextKey& k) const {
+    return (*this)(TextEqual::View(k));
+}
+
+Renderer::Renderer(SDL_Renderer* target) : _target(target) {}
+
+Renderer::~Renderer() {
+    ClearCaches();
+}
+
+void Renderer::ClearCaches() {
+    for (auto& [key, entry] : _texts)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    _texts.clear();
+    for (auto& [sprite, entry] : _sprites)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    _sprites.clear();
+}
+
+void Renderer::DrawScene() {
+    if (!_target) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_target, &w, &h);
+    ++_frame;
+    _drawn = 0;
+    SDL_RenderSetClipRect(_target, nullptr);
+    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_target, ToByte(clearColor.r), ToByte(clearColor.g),
+                           ToByte(clearColor.b), ToByte(clearColor.a));
+    SDL_RenderClear(_target);
+    // Plain colour rectangles blend like textures do.
+    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+    _list.Build(w, h, true);
+    for (int i = 0; i < _list.LayerCount(); ++i) DrawCanvasLayer(_list.Layer(i));
+    SDL_RenderSetClipRect(_target, nullptr);
+    if (_frame % 30 == 0 || _texts.size() > TEXT_TEXTURE_BUDGET) Sweep();
+}
+
+void Renderer::DrawCanvasLayer(const DrawLayer& layer) {
+    if (layer.clip) {
+        SDL_Rect clip{static_cast<int>(std::floor(layer.clipRect.x)),
+                      static_cast<int>(std::floor(layer.clipRect.y)),
+                      static_cast<int>(std::ceil(layer.clipRect.width)),
+                      static_cast<int>(std::ceil(layer.clipRect.height))};
+        SDL_RenderSetClipRect(_target, &clip);
+    } else {
+        SDL_RenderSetClipRect(_target, nullptr);
+    }
+    for (const DrawItem& item : layer.items) {
+        if (item.alpha < MIN_ALPHA) continue;
+        if (auto* image = dynamic_cast<const Image*>(item.graphic))
+            DrawImage(item, *image);
+        else if (auto* text = dynamic_cast<const Text*>(item.graphic))
+            DrawText(item, *text, layer.unitScale);
+    }
+}
+
+void Renderer::DrawImage(const DrawItem& item, const Image& image) {
+    RectTransform* rt = image.GetGameObject()->GetRectTransform();
+    if (!rt) return;
+    Color color = image.color;
+    color.a *= item.alpha;
+    if (color.a < MIN_ALPHA) return;
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+    Vector2 spriteSize;
+    float border[4] = {0, 0, 0, 0};
+    if (const Sprite* sprite = image.sprite.get(); sprite && sprite->surface) {
+        texture = SpriteTexture(image.sprite, opaque);
+        spriteSize = {static_cast<float>(sprite->width > 0 ? sprite->width : sprite->surface->w),
+                      static_cast<float>(sprite->height > 0 ? sprite->height : sprite->surface->h)};
+        for (int i = 0; i < 4; ++i) border[i] = sprite->border[i];
+    }
+    BuildImageMesh(image, rt->GetRect(), spriteSize, border, _mesh);
+    if (texture)
+        SDL_SetTextureBlendMode(texture,
+                                opaque && color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    Submit(texture, item.toPixel, color, false);
+}
+
+namespace {
+// The pixels per unit a label is rasterised at: its canvas's, unless the
+// objects above it scale it clearly up or down (a fitted area on a wide
+// screen); then the nearest half octave, so that a scale animation does not
+// rasterise the text anew on every frame.
+float RasterScale(const Matrix4& toPixel, float unitScale) {
+    const float actual = std::hypot(toPixel.m[0][1], toPixel.m[1][1]);
+    if (unitScale <= 0 || actual <= 0) return unitScale;
+    const float ratio = actual / unitScale;
+    if (ratio > 0.8f && ratio < 1.25f) return unitScale;
+    return unitScale * std::exp2(std::round(std::log2(ratio) * 2) / 2);
+}
+}  // namespace
+
+void Renderer::DrawText(const DrawItem& item, const Text& text, float canvasScale) {
+    RectTransform* rt = text.GetGameObject()->GetRectTransform();
+    const float unitScale = RasterScale(item.toPixel, canvasScale);
+    if (!rt || text.text.empty() || unitScale <= 0) return;
+    const float alpha = text.color.a * item.alpha;
+    if (alpha < MIN_ALPHA) return;
+    const Rect rect = rt->GetRect();
+    const int column = static_cast<int>(text.alignment) % 3;
+    const int row = static_cast<int>(text.alignment) / 3;
+    TextKeyView key;
+    key.text = text.text;
+    key.pixelSize =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * unitScale)));
+    key.rgb = (static_cast<uint32_t>(ToByte(text.color.r)) << 16) |
+              (static_cast<uint32_t>(ToByte(text.color.g)) << 8) | ToByte(text.color.b);
+    key.wrapWidth =
+        text.wrap ? std::max(1, static_cast<int>(std::lround(rect.width * unitScale))) : 0;
+    key.lineAlign = column;
+    key.bold = text.bold;
+    const TextEntry* entry = TextTexture(key);
+    if (!entry || !entry->texture) return;
+
+    // The block sits in the rectangle by the alignment; it may overflow it.
+    const float w = static_cast<float>(entry->width) / unitScale;
+    const float h = static_cast<float>(entry->height) / unitScale;
+    const float x0 = column == 0   ? rect.XMin()
+                     : column == 1 ? rect.Center().x - w / 2
+                                   : rect.XMax() - w;
+    const float top = row == 0 ? rect.YMax() : row == 1 ? rect.Center().y + h / 2 : rect.YMin() + h;
+    _mesh.Clear();
+    _mesh.AddQuad(x0, top - h, x0 + w, top, 0, 1, 1, 0);
+    // The text is coloured already; only its opacity changes here (emoji keep their colours).
+    Submit(entry->texture, item.toPixel, Color(1, 1, 1, alpha), true);
+}
+
+void Renderer::Submit(SDL_Texture* texture, const Matrix4& toPixel, Color color, bool snap) {
+    const size_t n = _mesh.positions.size();
+    if (n == 0 || _mesh.indices.empty()) return;
+    ++_drawn;
+    const SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    const bool upright = std::fabs(toPixel.m[0][1]) < 1e-5f && std::fabs(toPixel.m[1][0]) < 1e-5f;
+    if (upright && _mesh.quadsOnly) {
+        SubmitRects(texture, toPixel, c, snap);
+        return;
+    }
+    _vertices.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        Vector3 p = toPixel.MultiplyPoint({_mesh.positions[i].x, _mesh.positions[i].y, 0});
+        _vertices[i].position = {p.x, p.y};
+        _vertices[i].color = c;
+        _vertices[i].tex_coord = {_mesh.uvs[i].x, _mesh.uvs[i].y};
+    }
+    SDL_RenderGeometry(_target, texture, _vertices.data(), static_cast<int>(n),
+                       _mesh.indices.data(), static_cast<int>(_mesh.indices.size()));
+}
+
+// Rectangles that nothing turns are plain copies, much cheaper than
+// triangles for the software renderer.
+void Renderer::SubmitRects(SDL_Texture* texture, const Matrix4& toPixel, SDL_Color c, bool snap) {
+    int tw = 0, th = 0;
+    if (texture) {
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+    } else {
+        SDL_SetRenderDrawColor(_target, c.r, c.g, c.b, c.a);
+    }
+    const float ax = toPixel.m[0][0], tx = toPixel.m[0][3];
+    const float dy = toPixel.m[1][1], ty = toPixel.m[1][3];
+    for (size_t q = 0; q + 3 < _mesh.positions.size(); q += 4) {
+        // AddQuad's corners: (x0, y0), (x1, y0), (x1, y1), (x0, y1).
+        const Vector2 a = _mesh.positions[q], b = _mesh.positions[q + 2];
+        const Vector2 uvA = _mesh.uvs[q], uvB = _mesh.uvs[q + 2];
+        float px0 = ax * a.x + tx, px1 = ax * b.x + tx;
+        float py0 = dy * a.y + ty, py1 = dy * b.y + ty;
+        int flip = SDL_FLIP_NONE;
+        if ((px1 - px0) * (uvB.x - uvA.x) < 0) flip |= SDL_FLIP_HORIZONTAL;
+        if ((py1 - py0) * (uvB.y - uvA.y) < 0) flip |= SDL_FLIP_VERTICAL;
+        SDL_FRect dst{std::min(px0, px1), std::min(py0, py1), std::fabs(px1 - px0),
+                      std::fabs(py1 - py0)};
+        if (snap) {
+            dst.x = std::round(dst.x);
+            dst.y = std::round(dst.y);
+        }
+        if (dst.w <= 0 || dst.h <= 0) continue;
+        if (!texture) {
+            SDL_RenderFillRectF(_target, &dst);
+            continue;
+        }
+        const float u0 = std::min(uvA.x, uvB.x), u1 = std::max(uvA.x, uvB.x);
+        const float v0 = std::min(uvA.y, uvB.y), v1 = std::max(uvA.y, uvB.y);
+        SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(tw))),
+                     static_cast<int>(std::lround(v0 * static_cast<float>(th))), 0, 0};
+        src.w = static_cast<int>(std::lround(u1 * static_cast<float>(tw))) - src.x;
+        src.h = static_cast<int>(std::lround(v1 * static_cast<float>(th))) - src.y;
+        if (src.w <= 0 || src.h <= 0) continue;
+        if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(_target, texture, &src, &dst);
+        else
+            SDL_RenderCopyExF(_target, texture, &src, &dst, 0, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+SDL_Texture* Renderer::SpriteTexture(const std::shared_ptr<Sprite>& sprite, bool& opaque) {
+    auto it = _sprites.find(sprite.get());
+    if (it != _sprites.end()) {
+        if (it->second.owner.lock() == sprite && it->second.version == sprite->version) {
+            opaque = it->second.opaque;
+            return it->second.texture;
+        }
+        // Changed pixels, or another sprite at the address of a dead one.
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        _sprites.erase(it);
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(_target, sprite->surface);
+    if (!texture) {
+        Log::Error("A sprite could not be uploaded: " + sprite->path + ": " + SDL_GetError());
+    } else {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    opaque = IsOpaque(sprite->surface);
+    _sprites[sprite.get()] = {sprite, texture, sprite->version, opaque};
+    return texture;
+}
+
+const Renderer::TextEntry* Renderer::TextTexture(const TextKeyView& key) {
+    auto it = _texts.find(key);
+    if (it != _texts.end()) {
+        it->second.lastUsed = _frame;
+        return &it->second;
+    }
+    TextStyle style;
+    style.pixelSize = key.pixelSize;
+    style.bold = key.bold;
+    style.color = Color(static_cast<float>((key.rgb >> 16) & 0xFF) / 255.0f,
+                        static_cast<float>((key.rgb >> 8) & 0xFF) / 255.0f,
+                        static_cast<float>(key.rgb & 0xFF) / 255.0f);
+    style.wrapWidth = key.wrapWidth;
+    style.lineAlign = key.lineAlign;
+    TextEntry entry;
+    entry.lastUsed = _frame;
+    if (SDL_Surface* surface = Fonts::Render(key.text, style)) {
+        entry.texture = SDL_CreateTextureFromSurface(_target, surface);
+        entry.width = surface->w;
+        entry.height = surface->h;
+        SDL_FreeSurface(surface);
+        if (entry.texture) {
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        }
+    }
+    TextKey stored{std::string(key.text), key.pixelSize, key.rgb,
+                   key.wrapWidth,         key.lineAlign, key.bold};
+    return &_texts.emplace(std::move(stored), entry).first->second;
+}
+
+void Renderer::Sweep() {
+    // Over budget, anything not drawn in the last two frames goes.
+    const int64_t lifetime = _texts.size() > TEXT_TEXTURE_BUDGET ? 2 : TEXT_TEXTURE_LIFETIME;
+    for (auto it = _texts.begin(); it != _texts.end();) {
+        if (_frame - it->second.lastUsed > lifetime) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = _texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = _sprites.begin(); it != _sprites.end();) {
+        if (it->second.owner.expired()) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = _sprites.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SDL_Surface* Renderer::DrawOffscreen(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        Log::Error("An offscreen picture needs a size: " + std::to_string(width) + "x" +
+                   std::to_string(height));
+        return nullptr;
+    }
+    Offscreen& o = OffscreenState();
+    if (o.surface && (o.surface->w != width || o.surface->h != height)) ReleaseOffscreen();
+    if (!o.surface) {
+        o.surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (o.surface) o.sdl = SDL_CreateSoftwareRenderer(o.surface);
+        if (!o.surface || !o.sdl) {
+            Log::Error(std::string("The offscreen target could not be made: ") + SDL_GetError());
+            ReleaseOffscreen();
+            return nullptr;
+        }
+        o.renderer = std::make_unique<Renderer>(o.sdl);
+    }
+    const int oldWidth = Screen::Width(), oldHeight = Screen::Height();
+    const bool resized = oldWidth != width || oldHeight != height;
+    if (resized) Screen::SetSize(width, height);
+    o.renderer->DrawScene();
+    SDL_RenderFlush(o.sdl);
+    if (resized) {
+        Screen::SetSize(oldWidth, oldHeight);
+        CanvasScaler::ApplyAll();
+    }
+    return o.surface;
+}
+
+bool Renderer::Screenshot(const std::string& pngPath, int width, int height) {
+    SDL_Surface* surface = DrawOffscreen(width, height);
+    if (!surface) return false;
+    if (IMG_SavePNG(surface, pngPath.c_str()) != 0) {
+        Log::Error("The screenshot could not be written: " + pngPath + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+void Renderer::ReleaseOffscreen() {
+    Offscreen& o = OffscreenState();
+    o.renderer.reset();
+    if (o.sdl) SDL_DestroyRenderer(o.sdl);
+    if (o.surface) SDL_FreeSurface(o.surface);
+    o.sdl = nullptr;
+    o.surface = nullptr;
+}
+
+}  // namespace engine

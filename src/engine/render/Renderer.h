@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/ImageMesh.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Vertex;
+struct SDL_Color;
+
+namespace engine {
+
+class Image;
+class Sprite;
+class Text;
+
+// Draws the canvases of the loaded scenes through an SDL renderer: canvases
+// by sorting order, graphics in hierarchy order, each with its object's world
+// transform, colour and group opacity. Keeps the textures of sprites and of
+// rendered text; text textures nobody drew for a while are let go.
+class Renderer {
+  public:
+    // The renderer is not owned.
+    explicit Renderer(SDL_Renderer* target);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears the target and draws every canvas onto it.
+    void DrawScene();
+    SDL_Renderer* Target() const { return _target; }
+    // The letterbox bars and whatever no canvas covers.
+    Color clearColor{0, 0, 0, 1};
+
+    // Text textures are let go after this many frames without use.
+    static constexpr int64_t TEXT_TEXTURE_LIFETIME = 300;
+    // Beyond this many text textures, those not drawn in the last frames go at once.
+    static constexpr size_t TEXT_TEXTURE_BUDGET = 1024;
+
+    // The last frame: graphics drawn, and the textures kept.
+    int DrawnGraphics() const { return _drawn; }
+    int TextTextureCount() const { return static_cast<int>(_texts.size()); }
+    int SpriteTextureCount() const { return static_cast<int>(_sprites.size()); }
+    void ClearCaches();
+
+    // Draws the scene offscreen at the given size into an RGBA surface. The
+    // screen takes that size while drawing (canvas scalers lay out for it).
+    // The surface belongs to the offscreen target: valid until the next call
+    // or ReleaseOffscreen.
+    static SDL_Surface* DrawOffscreen(int width, int height);
+    // Draws offscreen and writes a PNG; false (with a log line) on failure.
+    static bool Screenshot(const std::string& pngPath, int width, int height);
+    static void ReleaseOffscreen();
+
+  private:
+    struct TextKey {
+        std::string text;
+        int pixelSize = 0;
+        uint32_t rgb = 0;
+        int wrapWidth = 0;
+        int lineAlign = 0;
+        bool bold = false;
+    };
+    struct TextKeyView {
+        std::string_view text;
+        int pixelSize = 0;
+        uint32_t rgb = 0;
+        int wrapWidth = 0;
+        int lineAlign = 0;
+        bool bold = false;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(const TextKeyView& k) const;
+        size_t operator()(const TextKey& k) const;
+    };
+    struct TextEqual {
+        using is_transparent = void;
+        static TextKeyView View(const TextKey& k) {
+            return {k.text, k.pixelSize, k.rgb, k.wrapWidth, k.lineAlign, k.bold};
+        }
+        static const TextKeyView& View(const TextKeyView& k) { return k; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const TextKeyView x = View(a), y = View(b);
+            return x.text == y.text && x.pixelSize == y.pixelSize && x.rgb == y.rgb &&
+                   x.wrapWidth == y.wrapWidth && x.lineAlign == y.lineAlign && x.bold == y.bold;
+        }
+    };
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;  // null: nothing to draw (empty or blank text)
+        int width = 0, height = 0;
+        int64_t lastUsed = 0;
+    };
+    struct SpriteEntry {
+        std::weak_ptr<Sprite> owner;
+        SDL_Texture* texture = nullptr;
+        int version = 0;
+        bool opaque = false;
+    };
+
+    void DrawCanvasLayer(const DrawLayer& layer);
+    void DrawImage(const DrawItem& item, const Image& image);
+    void DrawText(const DrawItem& item, const Text& text, float canvasScale);
+    void Submit(SDL_Texture* texture, const Matrix4& toPixel, Color color, bool snap);
+    void SubmitRects(SDL_Texture* texture, const Matrix4& toPixel, SDL_Color color, bool snap);
+    SDL_Texture* SpriteTexture(const std::shared_ptr<Sprite>& sprite, bool& opaque);
+    const TextEntry* TextTexture(const TextKeyView& key);
+    void Sweep();
+
+    SDL_Renderer* _target = nullptr;
+    DrawList _list;
+    Mesh _mesh;
+    std::vector<SDL_Vertex> _vertices;
+    std::unordered_map<TextKey, TextEntry, TextHash, TextEqual> _texts;
+    std::unordered_map<const Sprite*, SpriteEntry> _sprites;
+    int64_t _frame = 0;
+    int _drawn = 0;
+};
+
+}  // namespace engine
