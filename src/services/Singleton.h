@@ -21,6 +21,31 @@ public:
     }
 };
 
+namespace singleton_detail {
+// The registered instance, else a live one found in the loaded scenes, else a
+// new one added to the object that make() creates.
+template <class T, class Make>
+T* FindOrCreate(engine::Ref<T>& instance, Make make) {
+    if (T* t = instance.Get()) return t;
+    T* found = engine::FindObjectOfType<T>();
+    if (!found) found = make()->template AddComponent<T>();
+    instance = engine::Ref<T>(found);
+    return found;
+}
+
+// The creation hook of a scene singleton: a genuine second instance removes its
+// own object; an object that Instance() found before its own hook ran keeps itself.
+template <class T>
+void RegisterOrLeave(engine::Ref<T>& instance, T* self) {
+    T* registered = instance.Get();
+    if (registered && registered != self) {
+        engine::Destroy(self->GetGameObject());
+        return;
+    }
+    instance = engine::Ref<T>(self);
+}
+}  // namespace singleton_detail
+
 // A plain object that exists once per run, made on first use.
 template <class T>
 class Singleton {
@@ -63,17 +88,12 @@ template <class T>
 class PersistentSingleton : public engine::Component {
 public:
     static T* Instance() {
-        if (T* t = _instance.Get()) return t;
-        if (T* found = engine::FindObjectOfType<T>()) {
-            _instance = engine::Ref<T>(found);
-            return found;
-        }
-        engine::GameObject* go = engine::GameObject::Create("");
-        go->hidden = true;
-        engine::DontDestroyOnLoad(go);
-        T* created = go->AddComponent<T>();
-        _instance = engine::Ref<T>(created);
-        return created;
+        return singleton_detail::FindOrCreate<T>(_instance, [] {
+            engine::GameObject* go = engine::GameObject::Create("");
+            go->hidden = true;
+            engine::DontDestroyOnLoad(go);
+            return go;
+        });
     }
     // The registered instance without creating one.
     static T* Peek() { return _instance.Get(); }
@@ -82,13 +102,7 @@ protected:
     void Awake() override {
         engine::DontDestroyOnLoad(GetGameObject());
         AllSceneSingletonSet::Add(GetGameObject());
-        T* registered = _instance.Get();
-        // An object that Instance() found before its own creation hook ran keeps itself.
-        if (registered && registered != static_cast<T*>(this)) {
-            engine::Destroy(GetGameObject());
-            return;
-        }
-        _instance = engine::Ref<T>(static_cast<T*>(this));
+        singleton_detail::RegisterOrLeave(_instance, static_cast<T*>(this));
     }
     void OnDestroy() override { _instance.Reset(); }
 
@@ -101,27 +115,13 @@ template <class T>
 class SceneSingleton : public engine::Component {
 public:
     static T* Instance() {
-        if (T* t = _instance.Get()) return t;
-        if (T* found = engine::FindObjectOfType<T>()) {
-            _instance = engine::Ref<T>(found);
-            return found;
-        }
-        engine::GameObject* go = engine::GameObject::Create(T::KIND);
-        T* created = go->AddComponent<T>();
-        _instance = engine::Ref<T>(created);
-        return created;
+        return singleton_detail::FindOrCreate<T>(
+            _instance, [] { return engine::GameObject::Create(T::KIND); });
     }
     static T* Peek() { return _instance.Get(); }
 
 protected:
-    void Awake() override {
-        T* registered = _instance.Get();
-        if (registered && registered != static_cast<T*>(this)) {
-            engine::Destroy(GetGameObject());
-            return;
-        }
-        _instance = engine::Ref<T>(static_cast<T*>(this));
-    }
+    void Awake() override { singleton_detail::RegisterOrLeave(_instance, static_cast<T*>(this)); }
     void OnDestroy() override { _instance.Reset(); }
 
 private:
