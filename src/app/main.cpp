@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "board/GameUI.h"
 #include "core/GameBoot.h"
 #include "core/GameComponents.h"
 #include "engine/App.h"
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
             "  --script FILE     automation script, one JSON command per line (- = stdin)\n"
             "  --ads MODE        manual or simulate: the desktop stand-in for advertisements\n"
             "  --font FILE       a font file to use instead of the one fontconfig finds\n"
-            "  --demo            show the UI demo screen\n");
+            "  --demo            show the UI demo screen\n"
+            "  --level N         open the game screen at level N instead of the lobby\n");
         return 0;
     }
     if (options.version) {
@@ -42,7 +44,8 @@ int main(int argc, char** argv) {
     engine::World::RegisterScene("Loading", [] {});
     engine::World::RegisterScene("Demo", [] { engine::BuildDemoScreen(); });
     const std::string firstScene = options.demo ? "Demo" : "Loading";
-    return engine::Application::Run(options, [firstScene, demo = options.demo] {
+    const int level = options.demo ? 0 : options.level;
+    return engine::Application::Run(options, [firstScene, demo = options.demo, level] {
         RegisterGameComponents();
         RegisterUIComponents();
         InstallUIAutomation();
@@ -56,6 +59,8 @@ int main(int argc, char** argv) {
             }
         }
         engine::World::LoadScene(firstScene);
+        // --level N: straight onto the board of level N.
+        if (level > 0) GameUI::StartAtLevel(level);
         return true;
     });
 }

@@ -15,7 +15,7 @@ std::string UsageText(const std::string& program) {
     return "usage: " + program +
            " [--help] [--version] [--headless] [--data-dir DIR] [--assets DIR] [--seed N]"
            " [--size WxH] [--frames N] [--script FILE] [--ads manual|simulate] [--font FILE]"
-           " [--demo]";
+           " [--demo] [--level N]";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& options, std::string& error) {
@@ -69,6 +69,14 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& options, std
                 return false;
             }
             options.frames = static_cast<int>(n);
+        } else if (a == "--level") {
+            if (!value(v)) return false;
+            long long n = 0;
+            if (!ParseInt(v, n) || n < 1 || n > 1'000'000) {
+                error = "--level takes a level number from 1";
+                return false;
+            }
+            options.level = static_cast<int>(n);
         } else if (a == "--size") {
             if (!value(v)) return false;
             auto x = v.find('x');

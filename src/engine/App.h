@@ -23,6 +23,7 @@ struct AppOptions {
     std::string script;   // automation script ("-" = standard input)
     std::string ads;      // "manual" or "simulate"; empty: by mode
     std::string font;     // a font file instead of the one fontconfig finds
+    int level = 0;        // above 0: open the game screen at this level instead of the lobby
 };
 
 // Parses argv; false with a message on a bad command line.

@@ -1,9 +1,11 @@
 #include "progress/SaveModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "board/Item.h"
 #include "core/Config.h"
 #include "core/JsonExtention.h"
 #include "engine/Log.h"
@@ -157,6 +159,26 @@ void SaveModel::NotifySwitch(bool on) {
 
 void SaveModel::LevelUp() {
     GetPlayer().level += 1;
+    ForceStorageSave();
+}
+
+void SaveModel::ResetItemList(const ItemList& board) {
+    CurrentLevel& level = GetPlayer().currentLevel;
+    level.itemTypeList.clear();
+    for (const auto& line : board)
+        for (const auto& cell : line) {
+            const Item* tile = cell.Get();
+            level.itemTypeList.push_back(tile && tile->hasItem ? tile->itemType : -1);
+            if (tile && tile->isBomb) {
+                level.bobmPos = static_cast<int>(level.itemTypeList.size()) - 1;
+                level.bobmTime = static_cast<int>(std::floor(tile->nowSec));
+            }
+        }
+    ForceStorageSave();
+}
+
+void SaveModel::ResetItemList() {
+    GetPlayer().currentLevel.itemTypeList.clear();
     ForceStorageSave();
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "board/BoardTypes.h"
 #include "progress/Save.h"
 
 // The one player record in memory, its storage and the gold rules.
@@ -47,6 +48,11 @@ class SaveModel {
     static void NotifySwitch(bool on);
 
     static void LevelUp();
+    // Stores the board, row by row, into the in-progress level (a cell's
+    // picture type, or -1 where no tile stands; the bomb tile's place and its
+    // whole seconds) and saves. Without a board the stored list is only emptied.
+    static void ResetItemList(const ItemList& board);
+    static void ResetItemList();
     static void ClearCurrentLevel();
     static bool IsGalleryUnlock(int galleryId);
 

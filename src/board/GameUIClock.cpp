@@ -1,0 +1,112 @@
+// The level clock with its resume point, the end of a level (time-out or an
+// empty board) and the answers of the pause and revive forms.
+#include <cmath>
+#include <cstdlib>
+
+#include "board/GameModel.h"
+#include "board/GameUI.h"
+#include "board/Item.h"
+#include "engine/Log.h"
+#include "progress/SaveModel.h"
+#include "services/TaskRunner.h"
+#include "services/TextTimer.h"
+
+namespace {
+constexpr int REVIVE_SECONDS = 120;
+constexpr float TIMER_UNITS_PER_SECOND = 10000;  // getTime() counts 10000 per second
+
+int WholeSecondsLeft(const TextTimer* timer) {
+    return timer ? static_cast<int>(std::floor(timer->getTime() / TIMER_UNITS_PER_SECOND)) : 0;
+}
+}  // namespace
+
+void GameUI::InitTime() {
+    int seconds = config.time;
+    if (currentLevel && currentLevel->level == SaveModel::GetPlayer().level &&
+        currentLevel->levelRemainTime > 0)
+        seconds = currentLevel->levelRemainTime;
+    IsTiming = false;
+    TextTimer* timer = textTimer.Get();
+    if (!timer) return;
+    timer->setTimeBySeconds(seconds);
+    std::weak_ptr<GameUI> weak = WeakSelf();
+    timer->setCallback([weak] {
+        if (auto self = weak.lock()) self->GameOver();
+    });
+    timer->setUpdataCallback([weak] {
+        auto self = weak.lock();
+        if (!self || !self->currentLevel) return;
+        const int left = WholeSecondsLeft(self->textTimer.Get());
+        // The stored resume point is never more than about two seconds behind.
+        if (std::abs(left - self->currentLevel->levelRemainTime) >= 2) {
+            self->currentLevel->levelRemainTime = left;
+            SaveModel::ForceStorageSave();
+        }
+    });
+}
+
+void GameUI::StartTiming(bool isTiming) {
+    if (isTiming == IsTiming) return;
+    IsTiming = isTiming;
+    TextTimer* timer = textTimer.Get();
+    if (!timer) return;
+    if (isTiming)
+        timer->startTiming();
+    else
+        timer->stopTiming();
+}
+
+void GameUI::GameOver() {
+    // A second loss while the first is still open (the bomb goes off behind
+    // the revive form) changes nothing.
+    if (_levelOver) return;
+    _levelOver = true;
+    if (TaskRunner* runner = TaskRunner::instance.Get()) runner->Stop(hintTask);
+    DropCurrentLevel();
+    StartTiming(false);
+    if (openRebornUI) {
+        std::weak_ptr<GameUI> weak = WeakSelf();
+        openRebornUI([weak](const std::string& param) {
+            if (auto self = weak.lock()) self->BackToGame(param);
+        });
+    }
+}
+
+void GameUI::GameFinish() {
+    _levelOver = true;
+    win = true;
+    if (TaskRunner* runner = TaskRunner::instance.Get()) runner->Stop(hintTask);
+    DropCurrentLevel();
+    StartTiming(false);
+    const TextTimer* timer = textTimer.Get();
+    const int left = timer ? static_cast<int>(timer->getTime()) / 10000 : 0;
+    useTime = config.time - left;
+    if (countWonLevel) countWonLevel();
+    SaveModel::LevelUp();
+}
+
+void GameUI::BackToGame(const std::string& param) {
+    if (param == GameModel::BACK_GAME_CLOSE) {
+        BackToMainUI();
+    } else if (param == GameModel::BACK_GAME_CONTIUE) {
+        StartTiming(true);
+    } else if (param == GameModel::BACK_GAME_RESTART) {
+        if (currentLevel) currentLevel->level = -1;
+        SaveModel::ForceStorageSave();
+        Create();
+    } else if (param == GameModel::BACK_GAME_FAIL) {
+        if (openLoseUI) openLoseUI();
+    } else if (param == GameModel::BACK_GAME_ADDTIME) {
+        TextTimer* timer = textTimer.Get();
+        if (timer) timer->startTimingBySeconds(REVIVE_SECONDS);
+        IsTiming = true;
+        _levelOver = false;
+        Save& player = SaveModel::GetPlayer();
+        currentLevel = &player.currentLevel;
+        _droppedLevel.reset();
+        currentLevel->levelRemainTime = WholeSecondsLeft(timer);
+        currentLevel->level = player.level;
+        currentLevel->star = _score;
+        SaveModel::ResetItemList(itemList);
+    }
+}

@@ -1,0 +1,206 @@
+// Keeping a pair linkable, the hint, the paid reshuffle and the change of
+// picture set.
+#include <map>
+
+#include "board/GameModel.h"
+#include "board/GameUI.h"
+#include "board/Item.h"
+#include "board/LineItem.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Tween.h"
+#include "engine/ui/Image.h"
+#include "progress/GalleryModel.h"
+#include "progress/SaveModel.h"
+#include "services/TaskRunner.h"
+
+namespace {
+constexpr float AUTO_HINT_DELAY = 3.0f;
+constexpr int GALLERY_DRAWS = 1000;
+constexpr float VIEW_MASK_FADE = 0.5f;
+}  // namespace
+
+void GameUI::RebuildCanLinkList() {
+    canLinkList.clear();
+    std::vector<Item*> cells;
+    ForEachCell([&](Item* cell) { cells.push_back(cell); });
+    for (size_t a = 0; a < cells.size(); ++a) {
+        Item* first = cells[a];
+        if (!first->hasItem) continue;
+        for (size_t b = a + 1; b < cells.size(); ++b) {
+            Item* second = cells[b];
+            if (!second->hasItem || second->itemType != first->itemType) continue;
+            if (!GameModel::CheckLink(first->pos, second->pos, itemList).empty())
+                canLinkList.push_back({engine::Ref<Item>(first), engine::Ref<Item>(second)});
+        }
+    }
+}
+
+bool GameUI::AnyTypeTwice() const {
+    std::map<int, int> counts;
+    bool twice = false;
+    ForEachCell([&](Item* cell) {
+        if (cell->hasItem && ++counts[cell->itemType] >= 2) twice = true;
+    });
+    return twice;
+}
+
+void GameUI::CheckHaveCanLink() {
+    for (int shuffles = 0;; ++shuffles) {
+        RebuildCanLinkList();
+        if (!canLinkList.empty()) return;
+        if (!AnyTypeTwice()) {
+            // A board with an odd tile count can end with one tile that has no
+            // partner; no reshuffle can help it.
+            engine::Log::Error(NO_PARTNER_LOG);
+            return;
+        }
+        engine::Log::Info(RESHUFFLE_LOG);
+        if (shuffles >= reshuffleLimit) {
+            MakeOnePairLinkable();
+            AllItemCancleClick();
+            RebuildCanLinkList();
+            return;
+        }
+        ShuffleRemaining();
+        AllItemCancleClick();
+    }
+}
+
+void GameUI::ShuffleRemaining() {
+    typeList.clear();
+    ForEachCell([&](Item* cell) {
+        if (cell->hasItem) typeList.push_back(cell->itemType);
+    });
+    RandomSort1(typeList);
+    size_t next = 0;
+    ForEachCell([&](Item* cell) {
+        if (!cell->hasItem || next >= typeList.size()) return;
+        cell->SetItemType(galleryId, typeList[next++]);
+    });
+    typeList.erase(typeList.begin(), typeList.begin() + static_cast<std::ptrdiff_t>(next));
+}
+
+bool GameUI::MakeOnePairLinkable() {
+    // Tile a: the first whose picture some other tile shares. Tile b: the first
+    // tile a reaches. Tile c: another tile with a's picture. b and c exchange
+    // pictures, so a and b match and every picture keeps its count.
+    std::vector<Item*> tiles;
+    ForEachCell([&](Item* cell) {
+        if (cell->hasItem) tiles.push_back(cell);
+    });
+    for (Item* a : tiles) {
+        Item* c = nullptr;
+        for (Item* other : tiles)
+            if (other != a && other->itemType == a->itemType) {
+                c = other;
+                break;
+            }
+        if (!c) continue;
+        for (Item* b : tiles) {
+            if (b == a || b->itemType == a->itemType) continue;
+            if (GameModel::CheckLink(a->pos, b->pos, itemList).empty()) continue;
+            const int bType = b->itemType;
+            b->SetItemType(galleryId, a->itemType);
+            c->SetItemType(galleryId, bType);
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameUI::ResetCard() {
+    ShuffleRemaining();
+    AllItemCancleClick();
+    CheckHaveCanLink();
+}
+
+void GameUI::OnClickReset() {
+    if (!SaveModel::CheckGold(resetPrice, true)) return;
+    SaveModel::UseGold(resetPrice);
+    RefreshGold(-1);
+    ResetCard();
+    SaveModel::ResetItemList(itemList);
+}
+
+void GameUI::OnClickHint(bool needGold) {
+    if (!tipItemList.empty()) return;
+    // No pair to show (the board was just cleared): nothing happens and nothing is charged.
+    if (canLinkList.empty()) return;
+    if (needGold) {
+        if (!SaveModel::CheckGold(hintPrice, true)) return;
+        SaveModel::UseGold(hintPrice);
+    }
+    ClearTip();
+    RefreshGold(-1);
+    AllItemCancleClick();
+    const int index = engine::Random::Range(0, static_cast<int>(canLinkList.size()));
+    const auto& pair = canLinkList[static_cast<size_t>(index)];
+    Item* first = pair[0].Get();
+    Item* second = pair[1].Get();
+    if (!first || !second) return;
+    first->Twinkle();
+    second->Twinkle();
+    CreatLine(first->pos, second->pos);
+    tipItem.emplace_back(first);
+    tipItem.emplace_back(second);
+}
+
+void GameUI::AutoHint(bool hint) {
+    if (SaveModel::GetPlayer().level > 1) return;
+    if (hint) OnClickHint(false);
+    TaskRunner* runner = TaskRunner::Instance();
+    runner->Stop(hintTask);
+    std::weak_ptr<GameUI> weak = WeakSelf();
+    hintTask = runner->WaitForSeconds(AUTO_HINT_DELAY, [weak] {
+        if (auto self = weak.lock()) self->AutoHint(true);
+    });
+}
+
+void GameUI::ClearTip() {
+    if (!tipItemList.empty()) {
+        for (auto& ref : tipItemList)
+            if (LineItem* piece = ref.Get()) piece->DestroyThis();
+        tipItemList.clear();
+    }
+    _hintPath.clear();
+    if (!tipItem.empty()) {
+        for (auto& ref : tipItem)
+            if (Item* tile = ref.Get()) tile->StopTwinkle();
+        tipItem.clear();
+    }
+}
+
+void GameUI::CreatLine(Point a, Point b) {
+    CreateTipLine(GameModel::CheckLink(a, b, itemList));
+}
+
+void GameUI::OnClickImage() {
+    if (GalleryModel::alreadyGalleryData.size() < 2) return;
+    if (!SaveModel::CheckGold(changeImagePrice, true)) return;
+    SaveModel::UseGold(changeImagePrice);
+    RefreshGold(-1);
+    int drawn = galleryId;
+    for (int n = 0; n < GALLERY_DRAWS; ++n) {
+        drawn = GalleryModel::GetRandomGallery();
+        if (drawn != galleryId) break;
+    }
+    galleryId = drawn;
+    if (currentLevel) currentLevel->galleryId = galleryId;
+    SaveModel::ResetItemList(itemList);
+
+    engine::Image* mask = viewMask.Get();
+    if (mask) mask->color = engine::Color{1, 1, 1, 1};
+    ForEachCell([](Item* cell) { cell->SetAlpha(0); });
+    std::weak_ptr<GameUI> weak = WeakSelf();
+    auto redraw = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->ForEachCell(
+            [&](Item* cell) { cell->ChangeGallery(self->galleryId, cell->itemType); });
+    };
+    if (mask)
+        engine::DOFade(mask, 0, VIEW_MASK_FADE).OnComplete(redraw);
+    else
+        redraw();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Coroutine.h"
+#include "services/Singleton.h"
+
+// The background music and the short sound effects: one source for music and
+// two for effects on its own object, so that a new effect can start while
+// another is still playing. The player record's switches decide what is heard.
+class AudioManager : public PersistentSingleton<AudioManager> {
+    PL_COMPONENT(AudioManager)
+
+  public:
+    static constexpr const char* MAIN_BGM = "Sounds/music/main_BGM";
+    static constexpr const char* PLAY_BGM = "Sounds/Game/play_BGM";
+    static constexpr const char* BUTTON_SOUND = "Sounds/music/button";
+
+    engine::Ref<engine::AudioSource> effectSource;
+    engine::Ref<engine::AudioSource> effectSource1;
+    engine::Ref<engine::AudioSource> musicSource;
+    std::vector<engine::Ref<engine::AudioSource>> audioSourceList;
+    float low_pitch_range = 0.95f;
+    float high_pitch_range = 1.05f;
+    bool enableBGM = true;
+
+    // Every effect that really started, by asset path, oldest first (nothing is
+    // added while the sound switch is off).
+    static inline std::vector<std::string> playedEffects;
+    // The asset path of the music that was last started, "" before any.
+    std::string musicPath;
+
+    AudioManager() = default;
+    // A copy starts without sources of its own; Awake collects or adds them.
+    AudioManager(const AudioManager& other);
+
+    void PlayBGM(const std::string& bgmPath);
+    // Loads the clip, plays a private copy at volume 1 and returns the copy;
+    // null (and a log line) when there is no such sound.
+    std::shared_ptr<engine::AudioClip> PlaySingle(const std::string& audioPath);
+    void PlaySingle(const std::shared_ptr<engine::AudioClip>& clip);
+    void PlaySingle(const std::shared_ptr<engine::AudioClip>& clip, float volume);
+    void SetMusicOn(bool music_on);
+    void SetSoundOn(bool sound_on);
+    bool isAnySoundOn() const;
+    void SetMusicPitch(float pitch);
+    // Runs the action one second later; plays nothing.
+    void PlayButtonSound(std::function<void()> action);
+    void PlayButtonSound() {}
+    // Plays "Sounds/" + each name, one after another.
+    void PlayAList(std::vector<std::string> names);
+    // One of the clips at a slightly random pitch on the first effect source,
+    // whatever the sound switch says.
+    void Randomize_sound_fax(const std::vector<std::shared_ptr<engine::AudioClip>>& clips);
+
+    // The music source is running (muted or not).
+    bool IsMusicPlaying() const;
+
+  protected:
+    void Awake() override;
+
+  private:
+    engine::Routine PlayListRoutine(std::vector<std::string> names);
+    bool _musicStarted = false;
+};

@@ -1,0 +1,103 @@
+// The music and sound effects of the game over the mixer's dummy driver.
+#include "CoreTestSupport.h"
+#include "EngineFixture.h"
+#include "core/GameComponents.h"
+#include "engine/Audio.h"
+#include "engine/Prefs.h"
+#include "services/AudioManager.h"
+
+namespace {
+
+class AudioManagerTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        RegisterGameComponents();
+        engine::RegisterAudioComponents();
+        ASSERT_TRUE(engine::Audio::Init(true));
+        assets = std::make_unique<coretest::AssetRoot>(PAIRLINK_ASSET_ROOT);
+        coretest::UseConfig(coretest::SmallConfig());
+        coretest::ResetProgress();
+        SaveModel::CreateSave();
+        AudioManager::playedEffects.clear();
+        audio = AudioManager::Instance();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::Audio::Shutdown();
+        assets.reset();
+        coretest::ResetProgress();
+        Config::Destory();
+    }
+    std::unique_ptr<coretest::AssetRoot> assets;
+    AudioManager* audio = nullptr;
+};
+
+TEST_F(AudioManagerTest, SetsUpOneMusicAndTwoEffectSources) {
+    ASSERT_EQ(audio->audioSourceList.size(), 3u);
+    EXPECT_EQ(audio->musicSource.Get(), audio->audioSourceList[0].Get());
+    EXPECT_EQ(audio->effectSource.Get(), audio->audioSourceList[1].Get());
+    EXPECT_EQ(audio->effectSource1.Get(), audio->audioSourceList[2].Get());
+    EXPECT_TRUE(audio->musicSource->loop);
+    EXPECT_EQ(AudioManager::Instance(), audio);
+}
+
+TEST_F(AudioManagerTest, EffectsTakeTheFreeChannelAndFollowTheSoundSwitch) {
+    audio->PlaySingle("Sound/clear");
+    audio->PlaySingle("Sound/gameFinish");
+    auto third = audio->PlaySingle("Sound/clear");
+    EXPECT_EQ(audio->effectSource->clip->path, "Sound/clear");
+    EXPECT_EQ(audio->effectSource1->clip, third);  // the second was cut off
+    EXPECT_EQ(AudioManager::playedEffects,
+              (std::vector<std::string>{"Sound/clear", "Sound/gameFinish", "Sound/clear"}));
+
+    SaveModel::SoundSwith(false);
+    auto silent = audio->PlaySingle("Sound/click");
+    ASSERT_NE(silent, nullptr);  // still loaded and copied
+    EXPECT_EQ(AudioManager::playedEffects.size(), 3u);
+
+    engine::LogCapture log;
+    EXPECT_EQ(audio->PlaySingle("Sound/none"), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "声音数据没有读取到：Sound/none"));
+}
+
+TEST_F(AudioManagerTest, EffectVolumeOutsideZeroToOnePlaysAtFull) {
+    auto clip = iResourceManager::Load<engine::AudioClip>("Sound/click");
+    ASSERT_NE(clip, nullptr);
+    for (auto [given, played] : {std::pair{1.5f, 1.0f}, {-0.2f, 1.0f}, {0.3f, 0.3f}}) {
+        audio->effectSource->Stop();
+        audio->PlaySingle(clip, given);
+        EXPECT_FLOAT_EQ(audio->effectSource->volume, played) << given;
+    }
+}
+
+TEST_F(AudioManagerTest, MusicStartsOnceAndTheSwitchOnlyMutesIt) {
+    audio->PlayBGM("Sound/bg");
+    ASSERT_TRUE(audio->IsMusicPlaying());
+    const int channel = audio->musicSource->Channel();
+    audio->PlayBGM("Sound/bg");
+    EXPECT_EQ(audio->musicSource->Channel(), channel);
+    EXPECT_TRUE(audio->IsMusicPlaying());
+
+    SaveModel::MusicSwith(false);
+    audio->SetMusicOn(SaveModel::MusicSwith());
+    EXPECT_TRUE(audio->musicSource->mute);
+    EXPECT_TRUE(audio->IsMusicPlaying());
+    EXPECT_TRUE(audio->isAnySoundOn());  // the effect sources are not muted
+    audio->SetMusicOn(true);
+    EXPECT_FALSE(audio->musicSource->mute);
+
+    audio->SetSoundOn(false);
+    EXPECT_EQ(engine::Prefs::GetString("UseSound"), "no");
+    EXPECT_TRUE(audio->effectSource->mute);
+    EXPECT_TRUE(audio->effectSource1->mute);
+}
+
+TEST_F(AudioManagerTest, ListPlaysOneAfterAnotherAndSkipsMissingNames) {
+    engine::LogCapture log;
+    audio->PlayAList({"missing"});
+    EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "No Sound file!!:missing"));
+    EXPECT_TRUE(AudioManager::playedEffects.empty());
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// Keeping a pair linkable, the hints and what they cost, the paid reshuffle
+// and the change of picture set.
+#include <map>
+
+#include "GameUITestFixture.h"
+#include "board/GameModel.h"
+#include "board/LineItem.h"
+#include "engine/Log.h"
+
+namespace gametest {
+namespace {
+
+std::map<int, int> Counts(const Grid& grid) {
+    std::map<int, int> counts;
+    for (const auto& line : grid)
+        for (int t : line)
+            if (t != -1) ++counts[t];
+    return counts;
+}
+
+Grid Bordered(const Grid& tiles) {
+    Grid grid(tiles.size() + 2, std::vector<int>(tiles[0].size() + 2, -1));
+    for (size_t i = 0; i < tiles.size(); ++i)
+        for (size_t j = 0; j < tiles[i].size(); ++j) grid[i + 1][j + 1] = tiles[i][j];
+    return grid;
+}
+
+Grid Occupied(const Grid& grid) {
+    Grid cells = grid;
+    for (auto& line : cells)
+        for (int& t : line) t = t == -1 ? 0 : 1;
+    return cells;
+}
+
+int Lines(const engine::LogCapture& log, const std::string& text) {
+    int n = 0;
+    for (const auto& line : log.Lines()) n += line.text == text;
+    return n;
+}
+
+// Every listed pair really matches and links.
+void ExpectPairsLink(const GameUI* ui) {
+    for (const auto& pair : ui->canLinkList) {
+        EXPECT_EQ(pair[0]->itemType, pair[1]->itemType);
+        EXPECT_FALSE(GameModel::CheckLink(pair[0]->pos, pair[1]->pos, ui->itemList).empty());
+    }
+}
+
+TEST_F(GameUITest, ReshuffleKeepsEveryPicturesCountAndTheOccupiedCells) {
+    UseLevel({.rows = 6, .cols = 4, .time = 100});
+    Open();
+    // Some tiles already gone.
+    for (Point p : {Point(1, 1), Point(3, 2), Point(6, 4)}) {
+        game->CellAt(p.x, p.y)->hasItem = false;
+        game->CellAt(p.x, p.y)->fly();
+    }
+    const Grid before = Board(game.get());
+    game->ResetCard();
+    const Grid after = Board(game.get());
+    EXPECT_EQ(Counts(after), Counts(before));
+    EXPECT_EQ(Occupied(after), Occupied(before));
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(game->canLinkList.empty());
+    ExpectPairsLink(game.get());
+}
+
+TEST_F(GameUITest, DeadlockedBoardIsReshuffledBeforeThePlayerCanTap) {
+    engine::LogCapture log;
+    // A B / B A: no pair links.
+    OpenBoard({{1, 2}, {2, 1}});
+    EXPECT_GE(Lines(log, GameUI::RESHUFFLE_LOG), 1);
+    EXPECT_FALSE(game->canLinkList.empty());
+    ExpectPairsLink(game.get());
+    EXPECT_EQ(Counts(Board(game.get())), (std::map<int, int>{{1, 2}, {2, 2}}));
+}
+
+TEST_F(GameUITest, ReshuffleStopsAtItsLimitAndLinksAPairOnPurpose) {
+    GameUI::reshuffleLimit = 0;
+    // A B / B A; and a board whose 3s and 4s are both kept apart.
+    const Grid crossed = {{1, 2}, {2, 1}};
+    const Grid apart = {{1, 3, 2}, {4, 6, 4}, {8, 9, 3}, {5, 10, 7}};
+    for (const Grid& tiles : {crossed, apart}) {
+        engine::LogCapture log;
+        OpenBoard(tiles);
+        EXPECT_EQ(Lines(log, GameUI::RESHUFFLE_LOG), 1);
+        ASSERT_FALSE(game->canLinkList.empty());
+        ExpectPairsLink(game.get());
+        const Grid after = Board(game.get());
+        EXPECT_EQ(Counts(after), Counts(tiles));
+        EXPECT_EQ(Occupied(after), Occupied(Bordered(tiles)));
+    }
+}
+
+TEST_F(GameUITest, BoardWithoutTwoEqualPicturesStopsWithAnError) {
+    engine::LogCapture log;
+    OpenBoard({{1, 2, 3}});
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, GameUI::NO_PARTNER_LOG));
+    EXPECT_EQ(Lines(log, GameUI::RESHUFFLE_LOG), 0);
+    EXPECT_TRUE(game->canLinkList.empty());
+    EXPECT_EQ(Board(game.get())[1], (std::vector<int>{-1, 1, 2, 3, -1}));
+}
+
+TEST_F(GameUITest, HintChargesOncePerShownHintAndOnlyWhenItCanPay) {
+    Player().level = 2;  // no automatic hints
+    OpenBoard({{1, 1}, {2, 2}});
+    ASSERT_TRUE(game->tipItem.empty());
+    game->OnClickHint(true);
+    EXPECT_EQ(Player().gold, 240);
+    ASSERT_EQ(game->tipItem.size(), 2u);
+    EXPECT_EQ(game->tipItemList.size(), 2u);
+    EXPECT_EQ(game->HintPath().size(), 2u);
+    EXPECT_EQ(game->goldText->text, "240");
+
+    game->OnClickHint(true);  // a hint is showing: nothing is charged
+    EXPECT_EQ(Player().gold, 240);
+
+    Tap(2, 1);  // a tap clears the hint
+    EXPECT_TRUE(game->tipItem.empty());
+    EXPECT_TRUE(game->tipItemList.empty());
+    Frames(1);
+
+    Player().gold = 59;
+    game->OnClickHint(true);
+    EXPECT_EQ(opened["goldShop"], 1);
+    EXPECT_EQ(Player().gold, 59);
+    EXPECT_TRUE(game->tipItem.empty());
+    // A tile selected before a hint is still the first tile of the next tap.
+    game->OnClickHint(false);
+    EXPECT_EQ(game->tipItem.size(), 2u);
+    EXPECT_EQ(Player().gold, 59);
+    EXPECT_FALSE(game->CellAt(2, 1)->checkMark->ActiveSelf());
+    ASSERT_EQ(game->clickList.size(), 1u);
+    Tap(2, 2);
+    EXPECT_EQ(Board(game.get())[2][1], -1);
+    EXPECT_EQ(Board(game.get())[2][2], -1);
+}
+
+TEST_F(GameUITest, HintWithoutALinkablePairDoesNothingAndChargesNothing) {
+    Player().level = 2;
+    OpenBoard({{1, 1}});
+    Tap(1, 1);
+    Tap(1, 2);
+    ASSERT_TRUE(game->win);  // the win form waits for the stars
+    game->OnClickHint(true);
+    EXPECT_EQ(Player().gold, 300);
+    EXPECT_TRUE(game->tipItem.empty());
+    EXPECT_TRUE(game->tipItemList.empty());
+    EXPECT_EQ(opened["goldShop"], 0);
+}
+
+TEST_F(GameUITest, AutomaticHintOnLevelOneOnly) {
+    OpenBoard({{1, 1}, {2, 2}});
+    EXPECT_EQ(game->tipItem.size(), 2u);  // at the start
+    EXPECT_EQ(Player().gold, 300);
+    Tap(1, 1);
+    EXPECT_TRUE(game->tipItem.empty());
+    Seconds(2.5);
+    EXPECT_TRUE(game->tipItem.empty());
+    Seconds(1);
+    EXPECT_EQ(game->tipItem.size(), 2u);  // 3 s after the tap
+    EXPECT_EQ(Player().gold, 300);
+
+    Player().level = 2;
+    Player().currentLevel = CurrentLevel{};
+    StoreBoard({{1, 1}, {2, 2}});
+    Open();
+    EXPECT_TRUE(game->tipItem.empty());
+    Seconds(4);
+    EXPECT_TRUE(game->tipItem.empty());
+}
+
+TEST_F(GameUITest, PaidReshuffle) {
+    Player().level = 2;
+    UseLevel({.rows = 4, .cols = 4});
+    Open();
+    const Grid before = Board(game.get());
+    game->OnClickReset();
+    EXPECT_EQ(Player().gold, 180);
+    EXPECT_EQ(Counts(Board(game.get())), Counts(before));
+    std::vector<int> stored;
+    for (const auto& line : Board(game.get()))
+        stored.insert(stored.end(), line.begin(), line.end());
+    EXPECT_EQ(Player().currentLevel.itemTypeList, stored);
+
+    Player().gold = 119;
+    const Grid kept = Board(game.get());
+    game->OnClickReset();
+    EXPECT_EQ(opened["goldShop"], 1);
+    EXPECT_EQ(Player().gold, 119);
+    EXPECT_EQ(Board(game.get()), kept);
+    game->RefreshGold(-1);
+    EXPECT_EQ(game->resetText->color, (engine::Color{1, 0, 0, 1}));  // no longer affordable
+    EXPECT_EQ(game->hintText->color, (engine::Color{1, 1, 1, 1}));
+    EXPECT_EQ(game->goldText->text, "119");
+}
+
+TEST_F(GameUITest, PictureChange) {
+    Player().level = 2;
+    OpenBoard({{1, 1}, {2, 2}});
+    ASSERT_EQ(game->galleryId, 1);
+
+    // One owned set: nothing happens and the gold stays.
+    auto owned = GalleryModel::alreadyGalleryData;
+    GalleryModel::alreadyGalleryData.resize(1);
+    game->OnClickImage();
+    EXPECT_EQ(Player().gold, 300);
+    EXPECT_EQ(game->galleryId, 1);
+    GalleryModel::alreadyGalleryData = owned;
+
+    game->OnClickImage();
+    EXPECT_EQ(Player().gold, 270);
+    EXPECT_NE(game->galleryId, 1);
+    EXPECT_EQ(Player().currentLevel.galleryId, game->galleryId);
+    const Grid types = Board(game.get());
+    Seconds(1.5);
+    EXPECT_EQ(Board(game.get()), types);
+    const std::string set = game->galleryId == 2 ? "animal" : "food";
+    EXPECT_EQ(game->CellAt(1, 1)->image->GetGameObject()->name, "img_" + set + "_1");
+    EXPECT_EQ(game->viewMask->color.a, 0);
+}
+
+}  // namespace
+}  // namespace gametest
