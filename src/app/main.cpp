@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "board/GameUI.h"
+#include "board/GameAutomation.h"
 #include "core/GameBoot.h"
 #include "core/GameComponents.h"
 #include "engine/App.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
         RegisterGameComponents();
         RegisterUIComponents();
         InstallUIAutomation();
+        InstallGameAutomation();
         if (!demo) {
             // Configuration that cannot serve ends the start here, with the
             // document and member it concerns.
@@ -59,8 +61,9 @@ int main(int argc, char** argv) {
             }
         }
         engine::World::LoadScene(firstScene);
-        // --level N: straight onto the board of level N.
-        if (level > 0) GameUI::StartAtLevel(level);
+        // Until the lobby exists the game opens on the board: the stored level,
+        // or level N with --level N.
+        if (!demo) GameUI::StartAtLevel(level);
         return true;
     });
 }

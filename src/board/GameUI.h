@@ -100,9 +100,9 @@ class GameUI : public UIBase {
 
     // A new attempt at the player's level, shown at once.
     static std::shared_ptr<GameUI> Create();
-    // A developer's way in, once the configuration and the player record are
-    // loaded: the rest of the start-up the game screen needs, the player's
-    // level set to `level` and the game screen opened instead of the lobby.
+    // Straight onto the board, once the configuration and the player record are
+    // loaded: the player's level set to `level` (when it is above 0), the forms
+    // manager made, the music started and the game screen opened.
     static void StartAtLevel(int level);
 
     void Redisplay() override;
