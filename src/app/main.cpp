@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "board/GameUI.h"
 #include "board/GameAutomation.h"
+#include "board/GameUI.h"
 #include "core/GameBoot.h"
 #include "core/GameComponents.h"
 #include "engine/App.h"
@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     engine::AppOptions options;
     std::string error;
     if (!engine::ParseOptions(args, options, error)) {
-        std::fprintf(stderr, "pairlink: %s\n%s\n", error.c_str(), engine::UsageText("pairlink").c_str());
+        std::fprintf(stderr, "pairlink: %s\n%s\n", error.c_str(),
+                     engine::UsageText("pairlink").c_str());
         return 2;
     }
     if (options.help) {

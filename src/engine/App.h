@@ -19,11 +19,11 @@ struct AppOptions {
     std::optional<uint64_t> seed;
     int width = 540;
     int height = 960;
-    int frames = -1;      // headless without a script: frames to run (default 60)
-    std::string script;   // automation script ("-" = standard input)
-    std::string ads;      // "manual" or "simulate"; empty: by mode
-    std::string font;     // a font file instead of the one fontconfig finds
-    int level = 0;        // above 0: open the game screen at this level instead of the lobby
+    int frames = -1;     // headless without a script: frames to run (default 60)
+    std::string script;  // automation script ("-" = standard input)
+    std::string ads;     // "manual" or "simulate"; empty: by mode
+    std::string font;    // a font file instead of the one fontconfig finds
+    int level = 0;       // above 0: open the game screen at this level instead of the lobby
 };
 
 // Parses argv; false with a message on a bad command line.

@@ -9,7 +9,7 @@ namespace engine {
 
 // Sets up the engine's services from the command line and runs the main loop.
 class Application {
-public:
+  public:
     // start runs once everything is set up (it loads the first scene). Answers the exit code.
     static int Run(const AppOptions& options, const std::function<bool()>& start);
     // Prepares time, randomness, the preference store and the asset root without

@@ -137,15 +137,20 @@ void Assets::UnloadUnusedAssets() {
     }
 }
 
-int Assets::FileLoads() { return State().fileLoads; }
-int Assets::CachedCount() { return static_cast<int>(State().cache.size()); }
+int Assets::FileLoads() {
+    return State().fileLoads;
+}
+int Assets::CachedCount() {
+    return static_cast<int>(State().cache.size());
+}
 
 void Assets::RegisterBuiltinKinds() {
     AssetState& s = State();
     if (s.kinds.count(TextAsset::KIND)) return;
     s.kinds[TextAsset::KIND] = {{".json", ".txt"}, [](const std::string& file, const std::string&) {
                                     auto text = std::make_shared<TextAsset>();
-                                    if (!ReadFile(file, text->text)) return std::shared_ptr<Asset>();
+                                    if (!ReadFile(file, text->text))
+                                        return std::shared_ptr<Asset>();
                                     return std::shared_ptr<Asset>(text);
                                 }};
     s.kinds[ViewTemplate::KIND] = {

@@ -18,27 +18,29 @@ class Transform;
 
 // Something loaded from the asset store.
 class Asset {
-public:
+  public:
     virtual ~Asset() = default;
     std::string path;  // the asset path, without extension
     virtual const char* KindName() const = 0;
 };
 
-#define PL_ASSET(Type)                                        \
-public:                                                       \
-    static constexpr const char* KIND = #Type;                \
-    const char* KindName() const override { return #Type; }
+#define PL_ASSET(Type)                         \
+  public:                                      \
+    static constexpr const char* KIND = #Type; \
+    const char* KindName() const override {    \
+        return #Type;                          \
+    }
 
 class TextAsset : public Asset {
     PL_ASSET(TextAsset)
-public:
+  public:
     std::string text;
 };
 
 // A picture; borders (left, bottom, right, top in pixels) for nine-slice drawing.
 class Sprite : public Asset {
     PL_ASSET(Sprite)
-public:
+  public:
     Sprite() = default;
     ~Sprite() override;
     Sprite(const Sprite&) = delete;
@@ -56,7 +58,7 @@ public:
 // A view template: a tree of objects described in JSON.
 class ViewTemplate : public Asset {
     PL_ASSET(ViewTemplate)
-public:
+  public:
     Json root;
     GameObject* Instantiate(Transform* parent = nullptr) const;
 };
@@ -64,8 +66,9 @@ public:
 // The asset store: assets by path without extension under one root folder.
 // Each path is loaded once per kind and kept while something refers to it.
 class Assets {
-public:
-    using Loader = std::function<std::shared_ptr<Asset>(const std::string& file, const std::string& path)>;
+  public:
+    using Loader =
+        std::function<std::shared_ptr<Asset>(const std::string& file, const std::string& path)>;
 
     static void SetRoot(const std::string& root);
     static const std::string& Root();

@@ -65,12 +65,15 @@ Transform* FindDeep(Transform* node, const std::string& path) {
 
 std::string Automation::ObjectPath(GameObject* object, const Transform* from) {
     std::string path;
-    for (Transform* t = object ? object->GetTransform() : nullptr; t && t != from; t = t->GetParent())
+    for (Transform* t = object ? object->GetTransform() : nullptr; t && t != from;
+         t = t->GetParent())
         path = path.empty() ? t->GetGameObject()->name : t->GetGameObject()->name + "/" + path;
     return path;
 }
 
-Automation::Hooks& Automation::GetHooks() { return State().hooks; }
+Automation::Hooks& Automation::GetHooks() {
+    return State().hooks;
+}
 
 void Automation::AddCommand(const std::string& name, Command command) {
     State().commands[name] = std::move(command);
@@ -94,7 +97,8 @@ void Automation::Install() {
 
 void Automation::StepFrames(int frames) {
     for (int i = 0; i < frames && !Loop::QuitRequested(); ++i) {
-        if (auto* clock = dynamic_cast<VirtualClock*>(&Time::Clock())) clock->Advance(Loop::FIXED_DT);
+        if (auto* clock = dynamic_cast<VirtualClock*>(&Time::Clock()))
+            clock->Advance(Loop::FIXED_DT);
         Loop::Frame(Loop::FIXED_DT);
     }
 }
@@ -203,7 +207,8 @@ Json Automation::Execute(const std::string& line, bool& quit) {
         return TapPixel(pixel);
     }
     if (name == "key") {
-        if (!cmd.contains("key") || cmd["key"] != "back") return Fail("only the key \"back\" exists");
+        if (!cmd.contains("key") || cmd["key"] != "back")
+            return Fail("only the key \"back\" exists");
         // The back key ends the game at once, without writing anything.
         if (s.hooks.backKey) s.hooks.backKey();
         quit = true;

@@ -16,7 +16,7 @@ class Transform;
 // Drives a headless run from a script: one JSON command per line, one JSON
 // reply line per command on the output (docs/automation.md).
 class Automation {
-public:
+  public:
     using Command = std::function<Json(const Json& command)>;
     using Member = std::function<Json()>;
 

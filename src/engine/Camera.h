@@ -7,7 +7,7 @@ namespace engine {
 // A camera: canvases drawn through it follow its depth (higher draws later).
 class Camera : public Component {
     PL_COMPONENT(Camera)
-public:
+  public:
     float depth = 0;
     float orthographicSize = 5;
     bool orthographic = true;

@@ -32,7 +32,9 @@ std::vector<std::shared_ptr<CoroutineState>>& Running() {
 
 void Finish(const std::shared_ptr<CoroutineState>& state);
 
-bool OwnerGone(const CoroutineState& state) { return state.hasOwner && !state.owner.Get(); }
+bool OwnerGone(const CoroutineState& state) {
+    return state.hasOwner && !state.owner.Get();
+}
 
 // Runs one step and records what the task waits for next.
 void Step(const std::shared_ptr<CoroutineState>& state) {
@@ -198,8 +200,14 @@ void Scheduler::StopAll() {
     Running().clear();
 }
 
-void Scheduler::TickFrame() { Tick(false); }
-void Scheduler::TickEndOfFrame() { Tick(true); }
-int Scheduler::RunningCount() { return static_cast<int>(Running().size()); }
+void Scheduler::TickFrame() {
+    Tick(false);
+}
+void Scheduler::TickEndOfFrame() {
+    Tick(true);
+}
+int Scheduler::RunningCount() {
+    return static_cast<int>(Running().size());
+}
 
 }  // namespace engine

@@ -32,7 +32,7 @@ struct WaitUntil {
 // `co_await WaitSeconds{s}`, `co_await WaitUntil{f}` and `co_await OtherRoutine()`
 // (runs it nested and waits until it has finished).
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::NONE;
         double seconds = 0;
@@ -93,7 +93,7 @@ public:
     // A routine that runs one function and ends.
     static Routine FromFunction(std::function<void()> work);
 
-private:
+  private:
     std::coroutine_handle<promise_type> handle;
 };
 
@@ -107,7 +107,7 @@ struct CoroutineState;
 
 // Handle of a started step-wise task; reads as finished once it ended or was stopped.
 class Coroutine {
-public:
+  public:
     Coroutine() = default;
     explicit Coroutine(std::weak_ptr<CoroutineState> s) : state(std::move(s)) {}
     bool IsRunning() const;
@@ -117,14 +117,14 @@ public:
     }
     const std::weak_ptr<CoroutineState>& State() const { return state; }
 
-private:
+  private:
     std::weak_ptr<CoroutineState> state;
 };
 
 // Drives every running step-wise task. Tasks are resumed in the order they
 // were started.
 class Scheduler {
-public:
+  public:
     // Starts a task owned by a component (or by nobody when owner is null).
     static Coroutine Start(Component* owner, Routine routine);
     static void Stop(const Coroutine& coroutine);

@@ -51,9 +51,13 @@ Coroutine Component::StartCoroutine(Routine routine) {
     return Scheduler::Start(this, std::move(routine));
 }
 
-void Component::StopCoroutine(const Coroutine& coroutine) { Scheduler::Stop(coroutine); }
+void Component::StopCoroutine(const Coroutine& coroutine) {
+    Scheduler::Stop(coroutine);
+}
 
-void Component::StopAllCoroutines() { Scheduler::StopAllOf(this); }
+void Component::StopAllCoroutines() {
+    Scheduler::StopAllOf(this);
+}
 
 void Component::Configure(const Json& fields, TemplateContext& context) {
     (void)context;
@@ -69,7 +73,9 @@ Transform::Transform(const Transform& other)
       _localScale(other._localScale),
       _localEuler(other._localEuler) {}
 
-std::shared_ptr<Component> Transform::Clone() const { return std::make_shared<Transform>(*this); }
+std::shared_ptr<Component> Transform::Clone() const {
+    return std::make_shared<Transform>(*this);
+}
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= ChildCount()) return nullptr;
@@ -110,8 +116,12 @@ void Transform::SetSiblingIndex(int index) {
     list->insert(list->begin() + index, self);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
     for (const Transform* t = this; t; t = t->_parent)
@@ -131,9 +141,8 @@ Transform* Transform::Find(std::string_view path) const {
     size_t start = 0;
     while (node && start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string_view step =
-            path.substr(start, slash == std::string_view::npos ? std::string_view::npos
-                                                               : slash - start);
+        std::string_view step = path.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         const Transform* next = nullptr;
         for (auto& child : node->_children)
             if (child->name == step) {
@@ -157,7 +166,9 @@ Matrix4 Transform::LocalToWorldMatrix() const {
     return m;
 }
 
-Matrix4 Transform::WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+Matrix4 Transform::WorldToLocalMatrix() const {
+    return LocalToWorldMatrix().Inverse();
+}
 
 Vector3 Transform::GetPosition() const {
     if (!_parent) return GetLocalPosition();
@@ -203,8 +214,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Scene* oldScene = self->GetScene();
     if (_parent) {
         auto& list = _parent->_children;
-        auto it = std::find_if(list.begin(), list.end(),
-                               [&](const auto& c) { return c.get() == self; });
+        auto it =
+            std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == self; });
         keep = *it;
         list.erase(it);
     } else {
@@ -429,8 +440,8 @@ void Destroy(Component* component) {
 
 namespace {
 GameObject* CloneTree(const GameObject* original, Transform* parent) {
-    GameObject* copy = GameObject::Create(original->name,
-                                          dynamic_cast<RectTransform*>(original->GetTransform()));
+    GameObject* copy =
+        GameObject::Create(original->name, dynamic_cast<RectTransform*>(original->GetTransform()));
     copy->tag = original->tag;
     copy->layer = original->layer;
     copy->SetActive(original->ActiveSelf());
@@ -500,7 +511,9 @@ void ComponentRegistry::Add(const std::string& kind, Factory factory, Test test)
     Kinds()[kind] = KindEntry{std::move(factory), std::move(test)};
 }
 
-bool ComponentRegistry::Knows(std::string_view kind) { return Kinds().find(kind) != Kinds().end(); }
+bool ComponentRegistry::Knows(std::string_view kind) {
+    return Kinds().find(kind) != Kinds().end();
+}
 
 std::shared_ptr<Component> ComponentRegistry::Create(std::string_view kind) {
     auto it = Kinds().find(kind);

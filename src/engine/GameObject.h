@@ -21,22 +21,24 @@ class TemplateContext;
 
 // Declares a component kind: its name (for lookups by string and view
 // templates) and how it is copied when a tree is instantiated.
-#define PL_COMPONENT(Type)                                                          \
-public:                                                                             \
-    static constexpr const char* KIND = #Type;                                      \
-    const char* KindName() const override { return #Type; }                         \
-    std::shared_ptr<::engine::Component> Clone() const override {                   \
-        return std::make_shared<Type>(*this);                                       \
-    }                                                                               \
-                                                                                    \
-private:
+#define PL_COMPONENT(Type)                                        \
+  public:                                                         \
+    static constexpr const char* KIND = #Type;                    \
+    const char* KindName() const override {                       \
+        return #Type;                                             \
+    }                                                             \
+    std::shared_ptr<::engine::Component> Clone() const override { \
+        return std::make_shared<Type>(*this);                     \
+    }                                                             \
+                                                                  \
+  private:
 
 // A piece of behaviour or data on a scene object, with the lifecycle
 // notifications: Awake (once, when its object is first active), OnEnable,
 // Start (before the first Update), Update and LateUpdate once per frame,
 // OnDisable, OnDestroy.
 class Component : public Object {
-public:
+  public:
     Component() = default;
     Component(const Component& other);
     Component& operator=(const Component&) = delete;
@@ -67,7 +69,7 @@ public:
     // tree are resolved through the context once the whole tree is built.
     virtual void Configure(const Json& fields, TemplateContext& context);
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -76,7 +78,7 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     GameObject* _gameObject = nullptr;
@@ -89,7 +91,7 @@ private:
 // Position, rotation and scale of a scene object, and its place in the tree.
 // A transform owns the child objects.
 class Transform : public Component {
-public:
+  public:
     static constexpr const char* KIND = "Transform";
     const char* KindName() const override { return KIND; }
     std::shared_ptr<Component> Clone() const override;
@@ -130,13 +132,13 @@ public:
     Matrix4 LocalToWorldMatrix() const;
     Matrix4 WorldToLocalMatrix() const;
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     Transform* _parent = nullptr;
     std::vector<std::shared_ptr<GameObject>> _children;
 
-protected:
+  protected:
     Vector3 _localPosition;
     Vector3 _localScale{1, 1, 1};
     Vector3 _localEuler;
@@ -145,7 +147,7 @@ protected:
 // The transform of UI objects: a rectangle placed by anchors relative to the
 // parent's rectangle. The local position is that of the pivot.
 class RectTransform : public Transform {
-public:
+  public:
     static constexpr const char* KIND = "RectTransform";
     const char* KindName() const override { return KIND; }
     std::shared_ptr<Component> Clone() const override;
@@ -168,7 +170,7 @@ public:
 
     void Configure(const Json& fields, TemplateContext& context) override;
 
-private:
+  private:
     Vector2 ParentSize() const;
     Vector2 AnchorReference() const;
 };
@@ -176,7 +178,7 @@ private:
 // An object of the scene tree: name, tag, layer, active flag, one transform
 // and its components in the order added.
 class GameObject : public Object {
-public:
+  public:
     // Creates an active object at the root of the active scene.
     static GameObject* Create(const std::string& name = "GameObject", bool rectTransform = false);
     // The first active object of the loaded scenes with this tag, or null.
@@ -243,13 +245,14 @@ public:
 
     ~GameObject() override;
 
-private:
+  private:
     friend class Transform;
     friend class World;
     friend class Component;
     GameObject() = default;
     void Attach(std::shared_ptr<Component> component);
-    void CollectInChildren(bool includeInactive, const std::function<void(Component*)>& visit) const;
+    void CollectInChildren(bool includeInactive,
+                           const std::function<void(Component*)>& visit) const;
 
     Transform* _transform = nullptr;
     std::vector<std::shared_ptr<Component>> _components;
@@ -273,12 +276,13 @@ T* FindObjectOfType(bool includeInactive = false);
 
 // Component kinds by name.
 class ComponentRegistry {
-public:
+  public:
     using Factory = std::function<std::shared_ptr<Component>()>;
     using Test = std::function<bool(const Component*)>;
     template <class T>
     static void Register() {
-        Add(T::KIND, [] { return std::make_shared<T>(); },
+        Add(
+            T::KIND, [] { return std::make_shared<T>(); },
             [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
     }
     template <class T>

@@ -29,9 +29,15 @@ const char* LogLevelName(LogLevel level) {
     return "info";
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::INFO, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::WARNING, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::ERROR, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::INFO, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::WARNING, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::ERROR, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
@@ -53,15 +59,21 @@ int Log::AddSink(Sink sink) {
     return id;
 }
 
-void Log::RemoveSink(int id) { State().sinks.erase(id); }
+void Log::RemoveSink(int id) {
+    State().sinks.erase(id);
+}
 
-void Log::SetEchoToStderr(bool echo) { State().echo = echo; }
+void Log::SetEchoToStderr(bool echo) {
+    State().echo = echo;
+}
 
 LogCapture::LogCapture() {
     sinkId = Log::AddSink([this](const LogLine& line) { lines.push_back(line); });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(sinkId); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(sinkId);
+}
 
 bool LogCapture::Contains(std::string_view text) const {
     for (const auto& line : lines)

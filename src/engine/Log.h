@@ -19,7 +19,7 @@ struct LogLine {
 // The game's log: three levels, written to standard error. Sinks receive every
 // line as well (the automation driver and the tests listen through them).
 class Log {
-public:
+  public:
     using Sink = std::function<void(const LogLine&)>;
 
     static void Info(std::string_view text);
@@ -37,7 +37,7 @@ public:
 
 // Collects every line written while it lives; for tests.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -50,7 +50,7 @@ public:
     int Count(LogLevel level) const;
     void Clear() { lines.clear(); }
 
-private:
+  private:
     std::vector<LogLine> lines;
     int sinkId = 0;
 };

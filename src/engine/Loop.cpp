@@ -100,8 +100,14 @@ void Loop::Step(int frames) {
     for (int i = 0; i < frames; ++i) Frame(FIXED_DT);
 }
 
-void Loop::Quit() { State().quit = true; }
-bool Loop::QuitRequested() { return State().quit; }
-void Loop::ClearQuit() { State().quit = false; }
+void Loop::Quit() {
+    State().quit = true;
+}
+bool Loop::QuitRequested() {
+    return State().quit;
+}
+void Loop::ClearQuit() {
+    State().quit = false;
+}
 
 }  // namespace engine

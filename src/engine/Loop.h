@@ -11,7 +11,7 @@ enum class FrameSlot { INPUT, UPDATE, TASKS, TWEENS, LATE_UPDATE, DRAW, END_OF_F
 // tasks, tweens, late work, drawing, end-of-frame tasks, scene change and
 // destruction.
 class Loop {
-public:
+  public:
     using System = std::function<void()>;
     // Extra work in a slot (input polling, tweens, drawing); returns an id.
     static int AddSystem(FrameSlot slot, System system);

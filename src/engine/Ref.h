@@ -8,7 +8,7 @@ namespace engine {
 // Objects are always owned through shared_ptr by the tree; everybody else
 // keeps a Ref, which reads empty once the object has been destroyed.
 class Object : public std::enable_shared_from_this<Object> {
-public:
+  public:
     Object() = default;
     Object(const Object&) : std::enable_shared_from_this<Object>() {}
     Object& operator=(const Object&) { return *this; }
@@ -19,7 +19,7 @@ public:
     // The object has been taken out of the tree; Refs to it read empty.
     bool IsDestroyed() const { return _destroyed; }
 
-protected:
+  protected:
     friend class GameObject;
     friend class Component;
     friend class World;
@@ -30,7 +30,7 @@ protected:
 // A weak handle to a tree-owned object.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) {
@@ -59,7 +59,7 @@ public:
     }
     bool operator==(const T* other) const { return Get() == other; }
 
-private:
+  private:
     std::weak_ptr<T> ptr;
 };
 

@@ -15,7 +15,7 @@ class Transform;
 // Handed to components while a view template is being built: references to
 // other objects of the same tree are resolved once the whole tree exists.
 class TemplateContext {
-public:
+  public:
     explicit TemplateContext(GameObject* root = nullptr) : root(root) {}
     GameObject* Root() const { return root; }
     void SetRoot(GameObject* r) { root = r; }
@@ -24,7 +24,7 @@ public:
     void Defer(std::function<void()> work) { deferred.push_back(std::move(work)); }
     void RunDeferred();
 
-private:
+  private:
     GameObject* root = nullptr;
     std::vector<std::function<void()>> deferred;
 };

@@ -29,13 +29,17 @@ int64_t SystemClock::NowTicks() {
     return unixTicks + (UNIX_EPOCH_SECONDS + offset) * TICKS_PER_SECOND;
 }
 
-int64_t Time::WallTicks() { return ClockSlot()->NowTicks(); }
+int64_t Time::WallTicks() {
+    return ClockSlot()->NowTicks();
+}
 
 void Time::SetClock(std::shared_ptr<IClock> clock) {
     ClockSlot() = clock ? std::move(clock) : std::make_shared<SystemClock>();
 }
 
-IClock& Time::Clock() { return *ClockSlot(); }
+IClock& Time::Clock() {
+    return *ClockSlot();
+}
 
 void Time::BeginFrame(double dt) {
     ++frameCount;

@@ -7,7 +7,7 @@ namespace engine {
 
 // The local wall clock in ticks of 100 ns since 0001-01-01 00:00.
 class IClock {
-public:
+  public:
     virtual ~IClock() = default;
     virtual int64_t NowTicks() = 0;
 };
@@ -16,13 +16,13 @@ constexpr int64_t TICKS_PER_SECOND = 10'000'000;
 
 // The real local time.
 class SystemClock : public IClock {
-public:
+  public:
     int64_t NowTicks() override;
 };
 
 // A clock that only moves when told; headless runs advance it with the frames.
 class VirtualClock : public IClock {
-public:
+  public:
     // 2026-01-01 00:00:00 local.
     static constexpr int64_t DEFAULT_START = 639'028'224'000'000'000;
     explicit VirtualClock(int64_t start = DEFAULT_START) : ticks(start) {}
@@ -31,13 +31,13 @@ public:
         ticks += static_cast<int64_t>(seconds * static_cast<double>(TICKS_PER_SECOND) + 0.5);
     }
 
-private:
+  private:
     int64_t ticks;
 };
 
 // Game time: advanced by the loop at the start of every frame.
 class Time {
-public:
+  public:
     static double GameTime() { return time; }
     static float DeltaTime() { return deltaTime; }
     static int64_t FrameCount() { return frameCount; }
@@ -49,7 +49,7 @@ public:
     static void BeginFrame(double dt);
     static void Reset();
 
-private:
+  private:
     static double time;
     static float deltaTime;
     static int64_t frameCount;

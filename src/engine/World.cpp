@@ -67,10 +67,16 @@ void World::RegisterScene(const std::string& name, SceneBuilder builder) {
     State().builders[name] = std::move(builder);
 }
 
-bool World::HasScene(const std::string& name) { return State().builders.count(name) > 0; }
+bool World::HasScene(const std::string& name) {
+    return State().builders.count(name) > 0;
+}
 
-Scene* World::ActiveScene() { return State().active.get(); }
-Scene* World::PersistentScene() { return State().persistent.get(); }
+Scene* World::ActiveScene() {
+    return State().active.get();
+}
+Scene* World::PersistentScene() {
+    return State().persistent.get();
+}
 
 void World::ForEachObject(bool includeInactive, const std::function<void(GameObject*)>& visit) {
     WorldState& s = State();
@@ -80,8 +86,12 @@ void World::ForEachObject(bool includeInactive, const std::function<void(GameObj
     }
 }
 
-bool World::InFrame() { return State().inFrame; }
-void World::SetInFrame(bool inFrame) { State().inFrame = inFrame; }
+bool World::InFrame() {
+    return State().inFrame;
+}
+void World::SetInFrame(bool inFrame) {
+    State().inFrame = inFrame;
+}
 
 // ------------------------------------------------------------ scene changes
 
@@ -154,7 +164,9 @@ void World::ProcessSceneChange() {
 
 // --------------------------------------------------------------- building
 
-World::BuildScope::BuildScope() { ++State().buildDepth; }
+World::BuildScope::BuildScope() {
+    ++State().buildDepth;
+}
 
 World::BuildScope::~BuildScope() {
     WorldState& s = State();
@@ -177,7 +189,9 @@ World::BuildScope::~BuildScope() {
     }
 }
 
-bool World::Building() { return State().buildDepth > 0; }
+bool World::Building() {
+    return State().buildDepth > 0;
+}
 
 void World::NoteBuilt(GameObject* root) {
     if (State().buildDepth > 0) State().built.emplace_back(root);
@@ -196,8 +210,8 @@ std::shared_ptr<GameObject> World::TakeRoot(GameObject* object) {
     Scene* scene = object->_scene;
     if (!scene) return nullptr;
     auto& roots = scene->_roots;
-    auto it = std::find_if(roots.begin(), roots.end(),
-                           [&](const auto& r) { return r.get() == object; });
+    auto it =
+        std::find_if(roots.begin(), roots.end(), [&](const auto& r) { return r.get() == object; });
     if (it == roots.end()) return nullptr;
     auto keep = *it;
     roots.erase(it);
@@ -211,7 +225,8 @@ void World::UpdateActive(GameObject* object) {
     Transform* parent = object->GetTransform()->GetParent();
     bool parentActive = parent ? parent->GetGameObject()->ActiveInHierarchy() : true;
     object->_activeInHierarchy = object->_activeSelf && parentActive;
-    for (Transform* child : object->GetTransform()->Children()) UpdateActive(child->GetGameObject());
+    for (Transform* child : object->GetTransform()->Children())
+        UpdateActive(child->GetGameObject());
 }
 
 void World::SyncLifecycle(GameObject* object) {

@@ -16,13 +16,13 @@ struct WorldState;
 
 // A scene: its root objects in order.
 class Scene {
-public:
+  public:
     std::string name;
     bool IsPersistent() const { return _persistent; }
     std::vector<GameObject*> GetRootGameObjects() const;
     int RootCount() const { return static_cast<int>(_roots.size()); }
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     friend class Transform;
@@ -33,13 +33,13 @@ private:
 
 // A scene load in the background; activation waits for allowSceneActivation.
 class AsyncOperation {
-public:
+  public:
     float progress = 0;
     bool allowSceneActivation = true;
     bool isDone = false;
     const std::string& SceneName() const { return _sceneName; }
 
-private:
+  private:
     friend class World;
     std::string _sceneName;
 };
@@ -47,7 +47,7 @@ private:
 // The scenes and the object tree: creation, lifecycle, per-frame steps,
 // scene changes and end-of-frame destruction.
 class World {
-public:
+  public:
     using SceneBuilder = std::function<void()>;
 
     static void RegisterScene(const std::string& name, SceneBuilder builder);
@@ -79,7 +79,7 @@ public:
     // While a build scope is open, new objects get no lifecycle calls; when the
     // outermost scope closes, the objects built in it are woken, parents first.
     class BuildScope {
-    public:
+      public:
         BuildScope();
         ~BuildScope();
         BuildScope(const BuildScope&) = delete;

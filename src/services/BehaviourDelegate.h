@@ -11,7 +11,7 @@ class UIBase;
 // manager puts one on every form's view to learn when the view is destroyed.
 class BehaviourDelegate : public engine::Component {
     PL_COMPONENT(BehaviourDelegate)
-public:
+  public:
     using Callback = std::function<void()>;
 
     std::shared_ptr<UIBase> uIBase;
@@ -29,7 +29,7 @@ public:
     void UnregisterDisableDelegate() { _OnDisable = nullptr; }
     void UnregisterDestroyDelegate() { _OnDestroy = nullptr; }
 
-protected:
+  protected:
     void Awake() override { Call(_OnAwake); }
     void Start() override { Call(_OnStart); }
     void Update() override { Call(_OnUpdate); }
@@ -37,7 +37,7 @@ protected:
     void OnDisable() override { Call(_OnDisable); }
     void OnDestroy() override { Call(_OnDestroy); }
 
-private:
+  private:
     static void Call(const Callback& c) {
         if (c) c();
     }

@@ -9,7 +9,7 @@
 
 // Every object that registered as surviving scene changes, in registration order.
 class AllSceneSingletonSet {
-public:
+  public:
     static inline std::vector<engine::Ref<engine::GameObject>> _ddolObjects;
 
     static void Add(engine::GameObject* object) { _ddolObjects.emplace_back(object); }
@@ -49,7 +49,7 @@ void RegisterOrLeave(engine::Ref<T>& instance, T* self) {
 // A plain object that exists once per run, made on first use.
 template <class T>
 class Singleton {
-public:
+  public:
     static T* Instance() {
         T* current = _instance.load(std::memory_order_acquire);
         if (!current) {
@@ -70,10 +70,10 @@ public:
         Owner().reset();
     }
 
-protected:
+  protected:
     Singleton() = default;
 
-private:
+  private:
     static std::unique_ptr<T>& Owner() {
         static std::unique_ptr<T> owner;
         return owner;
@@ -86,7 +86,7 @@ private:
 // Classes deriving from it that override Awake or OnDestroy call the base first.
 template <class T>
 class PersistentSingleton : public engine::Component {
-public:
+  public:
     static T* Instance() {
         return singleton_detail::FindOrCreate<T>(_instance, [] {
             engine::GameObject* go = engine::GameObject::Create("");
@@ -98,7 +98,7 @@ public:
     // The registered instance without creating one.
     static T* Peek() { return _instance.Get(); }
 
-protected:
+  protected:
     void Awake() override {
         engine::DontDestroyOnLoad(GetGameObject());
         AllSceneSingletonSet::Add(GetGameObject());
@@ -106,24 +106,24 @@ protected:
     }
     void OnDestroy() override { _instance.Reset(); }
 
-private:
+  private:
     static inline engine::Ref<T> _instance;
 };
 
 // A scene component that exists once per scene.
 template <class T>
 class SceneSingleton : public engine::Component {
-public:
+  public:
     static T* Instance() {
         return singleton_detail::FindOrCreate<T>(
             _instance, [] { return engine::GameObject::Create(T::KIND); });
     }
     static T* Peek() { return _instance.Get(); }
 
-protected:
+  protected:
     void Awake() override { singleton_detail::RegisterOrLeave(_instance, static_cast<T*>(this)); }
     void OnDestroy() override { _instance.Reset(); }
 
-private:
+  private:
     static inline engine::Ref<T> _instance;
 };

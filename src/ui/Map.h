@@ -12,7 +12,7 @@
 // A small dictionary wrapper: missing keys answer the empty value.
 template <class K, class V>
 class Map {
-public:
+  public:
     std::unordered_map<K, V> dictionary;
 
     Map() = default;
@@ -37,7 +37,8 @@ public:
         return it == dictionary.end() ? V{} : it->second;
     }
     // With autoNew a missing key gets a new value made by make, stored and returned.
-    V& GetOrCreate(const K& key, const std::function<V()>& make = [] { return V{}; }) {
+    V& GetOrCreate(
+        const K& key, const std::function<V()>& make = [] { return V{}; }) {
         auto it = dictionary.find(key);
         if (it != dictionary.end()) return it->second;
         try {
@@ -50,7 +51,9 @@ public:
         }
     }
     V GetFirst() const { return dictionary.empty() ? V{} : dictionary.begin()->second; }
-    std::vector<std::pair<K, V>> EntryArray() const { return {dictionary.begin(), dictionary.end()}; }
+    std::vector<std::pair<K, V>> EntryArray() const {
+        return {dictionary.begin(), dictionary.end()};
+    }
     std::vector<K> Keys() const {
         std::vector<K> keys;
         for (auto& [k, v] : dictionary) keys.push_back(k);

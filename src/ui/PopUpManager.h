@@ -9,7 +9,7 @@
 
 // Queues of actions per view type; closing a notice runs the next one.
 class PopUpManager : public Singleton<PopUpManager> {
-public:
+  public:
     using Action = std::function<void()>;
     struct Entry {
         int id = 0;
@@ -21,7 +21,7 @@ public:
     void RegisterAction(const std::string& viewType, Action action);
     void DoPopAction(const std::string& viewType);
 
-private:
+  private:
     friend class Singleton<PopUpManager>;
     PopUpManager();
     int nextId = 1;

@@ -15,7 +15,9 @@ namespace {
 
 using engine::Json;
 
-std::string BaseName(const std::string& uiName) { return uiName.substr(0, uiName.find("&&")); }
+std::string BaseName(const std::string& uiName) {
+    return uiName.substr(0, uiName.find("&&"));
+}
 
 Json NameArray(const std::vector<std::shared_ptr<UIBase>>& forms) {
     Json names = Json::array();
@@ -74,7 +76,8 @@ void InstallUIAutomation() {
     });
     engine::Automation::AddStateMember("popMask", [] {
         Json mask = Json::object();
-        engine::GameObject* go = UIMaskMgr::_Instance ? UIMaskMgr::_Instance->_GoPopLayerMask.Get() : nullptr;
+        engine::GameObject* go =
+            UIMaskMgr::_Instance ? UIMaskMgr::_Instance->_GoPopLayerMask.Get() : nullptr;
         mask["active"] = go && go->ActiveInHierarchy();
         engine::Color c{0, 0, 0, 0};
         if (go)

@@ -99,16 +99,22 @@ void UIBase::AddToUIStack(const std::string& rootName) {
     UIManager::GetInstance()->AddNormalUIToStack(shared_from_this());
 }
 
-void UIBase::BackAView() { UIManager::GetInstance()->BackAView(); }
+void UIBase::BackAView() {
+    UIManager::GetInstance()->BackAView();
+}
 
-void UIBase::BindUIForm(std::shared_ptr<UIBase> form) { BindedPopUpUIForm.push_back(std::move(form)); }
+void UIBase::BindUIForm(std::shared_ptr<UIBase> form) {
+    BindedPopUpUIForm.push_back(std::move(form));
+}
 
 void UIBase::UnbindUIForm(const std::shared_ptr<UIBase>& form) {
     auto it = std::find(BindedPopUpUIForm.begin(), BindedPopUpUIForm.end(), form);
     if (it != BindedPopUpUIForm.end()) BindedPopUpUIForm.erase(it);
 }
 
-void UIBase::LinkUIForm(std::shared_ptr<UIBase> form) { LinkedPopUpUIForm.push_back(std::move(form)); }
+void UIBase::LinkUIForm(std::shared_ptr<UIBase> form) {
+    LinkedPopUpUIForm.push_back(std::move(form));
+}
 
 void UIBase::CloseAndClearLinkedUI() {
     auto linked = LinkedPopUpUIForm;
@@ -142,7 +148,8 @@ void UIBase::SetRootActive(bool value) {
     if (engine::Transform* view = root.Get()) view->GetGameObject()->SetActive(value);
 }
 
-engine::Transform* UIBase::FindAChild(const engine::Transform* parent, std::string_view name) const {
+engine::Transform* UIBase::FindAChild(const engine::Transform* parent,
+                                      std::string_view name) const {
     engine::Transform* child = parent ? PlatformHelper::FindTheChild(parent, name) : nullptr;
     if (!child) engine::Log::Error("没有找到此节点: " + std::string(name));
     return child;

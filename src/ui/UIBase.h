@@ -19,19 +19,21 @@ class Text;
 }  // namespace engine
 
 // Declares a form class: its class name for the manager's lookups by type.
-#define PL_FORM(Type)                                                   \
-public:                                                                 \
-    static constexpr const char* FORM_NAME = #Type;                     \
-    std::string GetTypeName() const override { return #Type; }          \
-                                                                        \
-private:
+#define PL_FORM(Type)                               \
+  public:                                           \
+    static constexpr const char* FORM_NAME = #Type; \
+    std::string GetTypeName() const override {      \
+        return #Type;                               \
+    }                                               \
+                                                    \
+  private:
 
 // A screen, pop-up or message of the game: a logic object that owns one view
 // object built from a view template. Forms are shared objects: the manager's
 // registry and stacks, other forms' bound and linked lists and the lifecycle
 // relay on the view hold them; destroying the view never frees the form.
 class UIBase : public std::enable_shared_from_this<UIBase> {
-public:
+  public:
     UIBase();
     virtual ~UIBase() = default;
     UIBase(const UIBase&) = delete;
@@ -98,7 +100,8 @@ public:
     T* FindAChild(std::string_view name) const {
         return FindAChild<T>(root.Get(), name);
     }
-    engine::Component* FindAChildByType(std::string_view name, std::string_view componentType) const;
+    engine::Component* FindAChildByType(std::string_view name,
+                                        std::string_view componentType) const;
 
     engine::Button* AddBtnListener(const engine::Transform* parent, std::string_view name,
                                    std::function<void()> call, bool clearFirst = true);
@@ -110,10 +113,11 @@ public:
     engine::Text* SetText(const engine::Transform* parent, std::string_view name,
                           const std::string& content);
     engine::Text* SetText(std::string_view name, const std::string& content);
-    engine::GameObject* SetActive(const engine::Transform* parent, std::string_view name, bool active);
+    engine::GameObject* SetActive(const engine::Transform* parent, std::string_view name,
+                                  bool active);
     engine::GameObject* SetActive(std::string_view name, bool active);
 
-private:
+  private:
     static void WarnMissingComponent(std::string_view name, std::string_view kind);
     int _hashCode = 0;
 };

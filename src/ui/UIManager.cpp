@@ -125,9 +125,9 @@ void UIManager::InitRootCanvasLoading() {
 
 void UIManager::SetBaseNodeOrderDic() {
     baseNodeOrderDic.clear();
-    for (UIFormsType type : {UIFormsType::Normal, UIFormsType::PopUp, UIFormsType::Fixed,
-                             UIFormsType::Waiting, UIFormsType::Front, UIFormsType::Middle,
-                             UIFormsType::NoviceGuide}) {
+    for (UIFormsType type :
+         {UIFormsType::Normal, UIFormsType::PopUp, UIFormsType::Fixed, UIFormsType::Waiting,
+          UIFormsType::Front, UIFormsType::Middle, UIFormsType::NoviceGuide}) {
         engine::Transform* node = LayerNode(type);
         if (type == UIFormsType::Waiting) node = _CanTransformWaiting.Get();
         auto* canvas = node ? node->GetGameObject()->GetComponent<engine::Canvas>() : nullptr;
@@ -202,7 +202,9 @@ void UIManager::ShowLobbyView() {
         engine::Log::Warning("No lobby form is known to the forms manager");
 }
 
-UIManager::FormPtr UIManager::GetLobbyView() const { return _DicALLUIForms.Get(LobbyUIName); }
+UIManager::FormPtr UIManager::GetLobbyView() const {
+    return _DicALLUIForms.Get(LobbyUIName);
+}
 
 void UIManager::SetTransToNormalNode(engine::Transform* trans) {
     if (trans && _CanTransformNormal) trans->SetParent(_CanTransformNormal.Get(), false);
@@ -221,7 +223,8 @@ void UIManager::ResetUiCamera() {
 
 void UIManager::Destroy() {
     if (engine::Camera* camera = uiCamera.Get()) engine::Destroy(camera->GetGameObject());
-    if (engine::Transform* canvas = _CanvasTransform.Get()) engine::Destroy(canvas->GetGameObject());
+    if (engine::Transform* canvas = _CanvasTransform.Get())
+        engine::Destroy(canvas->GetGameObject());
     engine::Destroy(GetGameObject());
 }
 

@@ -18,7 +18,7 @@ class WaitingPanel;
 
 // The registry of open forms: names in the order they were registered; one form per name.
 class UIFormRegistry {
-public:
+  public:
     bool Contains(const std::string& name) const;
     std::shared_ptr<UIBase> Get(const std::string& name) const;
     // Refuses (with an error) a name that is already registered.
@@ -32,7 +32,7 @@ public:
     bool Empty() const { return entries.empty(); }
     void Clear() { entries.clear(); }
 
-private:
+  private:
     std::vector<std::pair<std::string, std::shared_ptr<UIBase>>> entries;
 };
 
@@ -41,7 +41,7 @@ private:
 // show mode, the input block and the waiting panel.
 class UIManager : public engine::Component {
     PL_COMPONENT(UIManager)
-public:
+  public:
     using FormPtr = std::shared_ptr<UIBase>;
 
     static inline engine::Ref<UIManager> _Instance;
@@ -163,10 +163,10 @@ public:
     engine::Transform* LayerNode(UIFormsType type) const;
     static bool OnPopUpStack(const UIBase* form);
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void InitRootCanvasLoading();
 };

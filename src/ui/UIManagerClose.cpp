@@ -89,8 +89,12 @@ void UIManager::DestroyUIForm(FormPtr form) {
     form->Destroy();
 }
 
-void UIManager::CloseGuide(FormPtr form) { DestroyUIForm(form); }
-void UIManager::CloseSimple(FormPtr form) { DestroyUIForm(form); }
+void UIManager::CloseGuide(FormPtr form) {
+    DestroyUIForm(form);
+}
+void UIManager::CloseSimple(FormPtr form) {
+    DestroyUIForm(form);
+}
 
 void UIManager::PopPopUpForms(FormPtr form) {
     if (_StaPopUpForms.empty()) return;

@@ -26,7 +26,8 @@ bool UIManager::ShowUIForm(FormPtr form) {
     // its one registration and its one stack entry: it takes back the name it is
     // registered under and its rebuilt view takes the old view's place, so that
     // closing it later closes it once.
-    bool rebuildingPopUp = type.UIForms_ShowMode == UIFormsShowMode::PopUp && OnPopUpStack(form.get());
+    bool rebuildingPopUp =
+        type.UIForms_ShowMode == UIFormsShowMode::PopUp && OnPopUpStack(form.get());
     if (rebuildingPopUp) {
         std::string registered = _DicALLUIForms.NameOf(form.get());
         if (!registered.empty()) form->uiName = registered;
@@ -185,7 +186,8 @@ void UIManager::ResetUISortingOrder(FormPtr form) {
     if (!canvas) {
         canvas = go->AddComponent<engine::Canvas>();
         canvas->overrideSorting = true;
-        if (!go->GetComponent<engine::GraphicRaycaster>()) go->AddComponent<engine::GraphicRaycaster>();
+        if (!go->GetComponent<engine::GraphicRaycaster>())
+            go->AddComponent<engine::GraphicRaycaster>();
     }
     const UIType& type = form->CurrentUIType();
     int base = GetBaseNodeSortingOrder(type.UIForms_Type);
@@ -243,7 +245,8 @@ void UIManager::ManagePopupForms(FormPtr) {
 }
 
 void UIManager::RemoveFadeOutBlackImage() {
-    if (engine::Transform* overlay = fadeOutBlackImage.Get()) engine::Destroy(overlay->GetGameObject());
+    if (engine::Transform* overlay = fadeOutBlackImage.Get())
+        engine::Destroy(overlay->GetGameObject());
     fadeOutBlackImage.Reset();
 }
 

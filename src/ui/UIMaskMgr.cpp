@@ -44,8 +44,9 @@ void UIMaskMgr::Awake() {
 bool UIMaskMgr::MaskColor(UIFormsLucencyType type, engine::Color& color) {
     switch (type) {
         case UIFormsLucencyType::Lucency:
-            color = {SysDefine::SYS_UIMASK_LUCENCY_COLOR_RGB, SysDefine::SYS_UIMASK_LUCENCY_COLOR_RGB,
-                     SysDefine::SYS_UIMASK_LUCENCY_COLOR_RGB, SysDefine::SYS_UIMASK_LUCENCY_COLOR_RGB_A};
+            color = {
+                SysDefine::SYS_UIMASK_LUCENCY_COLOR_RGB, SysDefine::SYS_UIMASK_LUCENCY_COLOR_RGB,
+                SysDefine::SYS_UIMASK_LUCENCY_COLOR_RGB, SysDefine::SYS_UIMASK_LUCENCY_COLOR_RGB_A};
             return true;
         case UIFormsLucencyType::Translucence:
             color = {SysDefine::SYS_UIMASK_TRANSLUCENCY_COLOR_RGB,
@@ -82,7 +83,8 @@ void UIMaskMgr::ApplyLucency(engine::GameObject* mask, UIFormsLucencyType type) 
     if (auto* image = mask->GetComponent<engine::Image>()) image->color = color;
 }
 
-void UIMaskMgr::SetMaskWindow(engine::GameObject* goDisplayPlane, UIFormsLucencyType UILucencyType) {
+void UIMaskMgr::SetMaskWindow(engine::GameObject* goDisplayPlane,
+                              UIFormsLucencyType UILucencyType) {
     if (engine::GameObject* top = _GoTopPlane.Get()) top->GetTransform()->SetAsLastSibling();
     engine::GameObject* mask = _GoPopLayerMask.Get();
     ApplyLucency(mask, UILucencyType);
@@ -105,7 +107,8 @@ void UIMaskMgr::CancelMaskWindow() {
     if (engine::Camera* camera = _UICamear.Get()) camera->depth = _OriginalUICameraDepth;
 }
 
-void UIMaskMgr::ShowFixedMask(engine::GameObject* goDisplayPlane, UIFormsLucencyType UILucencyType) {
+void UIMaskMgr::ShowFixedMask(engine::GameObject* goDisplayPlane,
+                              UIFormsLucencyType UILucencyType) {
     engine::GameObject* mask = _GoFixedLayerMask.Get();
     ApplyLucency(mask, UILucencyType);
     if (mask) mask->GetTransform()->SetAsLastSibling();

@@ -9,7 +9,7 @@
 // UI camera's depth.
 class UIMaskMgr : public engine::Component {
     PL_COMPONENT(UIMaskMgr)
-public:
+  public:
     static inline engine::Ref<UIMaskMgr> _Instance;
     static UIMaskMgr* GetInstance();
 
@@ -31,9 +31,9 @@ public:
     // The colour of an active mask of this lucency; false for one that stays inactive.
     static bool MaskColor(UIFormsLucencyType type, engine::Color& color);
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     void ApplyLucency(engine::GameObject* mask, UIFormsLucencyType type);
 };

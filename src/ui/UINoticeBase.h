@@ -7,7 +7,7 @@
 // A notice form: when it goes, the next queued action of its view type runs.
 class UINoticeBase : public UIBase {
     PL_FORM(UINoticeBase)
-public:
+  public:
     std::string uiPopType;
     bool needPopNext = true;
     void Destroy() override;

@@ -36,7 +36,7 @@ enum class UIFormsLucencyType : int32_t {
 
 // The settings of one form: its layer, show mode, mask and stacking flags.
 class UIType {
-public:
+  public:
     bool IsClearAllOtherView = false;
     bool IsClearReverseChange = false;
     bool IsClearPopUp = false;

@@ -40,7 +40,8 @@ void WaitingPanel::Show(const std::string& content, bool showLogoBg, bool needDe
     float delay = Config::Instance()->displayWaitingPanelDelay;
     if (delay > 0 && reference == 1 && needDelayShow) {
         if (engine::Image* bg = waitingBg.Get()) bg->GetGameObject()->SetActive(false);
-        if (engine::Transform* group = loadingImgGroup.Get()) group->GetGameObject()->SetActive(false);
+        if (engine::Transform* group = loadingImgGroup.Get())
+            group->GetGameObject()->SetActive(false);
         // Single precision, truncated, as the delay has always been computed.
         showTime = engine::Time::WallTicks() +
                    static_cast<int64_t>(delay * static_cast<float>(engine::TICKS_PER_SECOND));
@@ -48,11 +49,17 @@ void WaitingPanel::Show(const std::string& content, bool showLogoBg, bool needDe
     contentText = content;
 }
 
-void WaitingPanel::Hide() { reference = std::max(reference - 1, 0); }
+void WaitingPanel::Hide() {
+    reference = std::max(reference - 1, 0);
+}
 
-void WaitingPanel::TrueHide() { reference = 0; }
+void WaitingPanel::TrueHide() {
+    reference = 0;
+}
 
-void WaitingPanel::SetConent(const std::string& content) { contentText = content; }
+void WaitingPanel::SetConent(const std::string& content) {
+    contentText = content;
+}
 
 void WaitingPanel::Update() {
     if (reference <= 0) {
@@ -62,7 +69,8 @@ void WaitingPanel::Update() {
         contentText = "";
     } else if (showTime > 0 && showTime < engine::Time::WallTicks()) {
         if (engine::Image* bg = waitingBg.Get()) Activate(bg->GetGameObject(), true);
-        if (engine::Transform* group = loadingImgGroup.Get()) Activate(group->GetGameObject(), true);
+        if (engine::Transform* group = loadingImgGroup.Get())
+            Activate(group->GetGameObject(), true);
         if (engine::Text* label = contentLabel.Get()) Activate(label->GetGameObject(), true);
     }
     if (engine::Text* label = contentLabel.Get()) label->text = contentText;

@@ -14,7 +14,7 @@ class Text;
 // and an optional delay before its background and indicator appear.
 class WaitingPanel : public engine::Component {
     PL_COMPONENT(WaitingPanel)
-public:
+  public:
     int reference = 0;
     engine::Ref<engine::Image> waitingBg;
     engine::Ref<engine::Transform> loadingImg;
@@ -30,7 +30,7 @@ public:
     void TrueHide();
     void SetConent(const std::string& content);
 
-protected:
+  protected:
     void Start() override;
     void Update() override;
 };

@@ -14,14 +14,15 @@ namespace fs = std::filesystem;
 namespace {
 
 class AssetsTest : public EngineTest {
-protected:
+  protected:
     fs::path root;
     std::string previousRoot;
     void SetUp() override {
         EngineTest::SetUp();
         root = fs::temp_directory_path() /
-               ("pairlink-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("pairlink-assets-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root / "Prefabs");
         previousRoot = Assets::Root();
         Assets::SetRoot(root.string());

@@ -13,7 +13,7 @@ class Host : public Component {
 };
 
 class CoroutineTest : public EngineTest {
-protected:
+  protected:
     Host* host = nullptr;
     std::vector<std::string> log;
     void SetUp() override {
@@ -41,7 +41,8 @@ TEST_F(CoroutineTest, EachWaitResumesInItsSlot) {
     EXPECT_EQ(log, (std::vector<std::string>{"first@0"}));  // the first step runs at once
     Loop::Step(45);
     // 0.5 s after frame 1 is frame 31.
-    EXPECT_EQ(log, (std::vector<std::string>{"first@0", "frame@1", "end@1", "half@31", "until@40"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"first@0", "frame@1", "end@1", "half@31", "until@40"}));
 }
 
 TEST_F(CoroutineTest, NestedRoutinesRunInOrderWithoutDrift) {

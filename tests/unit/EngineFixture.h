@@ -11,7 +11,7 @@
 
 // A clean engine for every test: no objects, time at zero.
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::World::Reset();
         engine::Tweens::KillAll();

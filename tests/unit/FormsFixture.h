@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 // A form that rebuilds its view on every redisplay, like the game's screens.
 class RebuildingForm : public UIBase {
     PL_FORM(RebuildingForm)
-public:
+  public:
     std::string templateName;
     int attached = 0;
     int destroyedRoots = 0;
@@ -52,7 +52,7 @@ public:
 // A form that builds its view once and keeps the base redisplay.
 class InitialisingForm : public UIBase {
     PL_FORM(InitialisingForm)
-public:
+  public:
     InitialisingForm(const std::string& name, UIFormsType type, UIFormsShowMode mode) {
         CurrentUIType().UIForms_Type = type;
         CurrentUIType().UIForms_ShowMode = mode;
@@ -63,7 +63,7 @@ public:
 };
 
 class FormsTest : public EngineTest {
-protected:
+  protected:
     fs::path root;
     std::string previousRoot;
 
@@ -126,18 +126,20 @@ protected:
     static std::vector<std::string> PopUpStack() { return Names(UIManager::_StaPopUpForms); }
 
     static std::shared_ptr<RebuildingForm> OpenNormal(const std::string& name) {
-        auto form = std::make_shared<RebuildingForm>(name, UIFormsType::Normal, UIFormsShowMode::Normal);
+        auto form =
+            std::make_shared<RebuildingForm>(name, UIFormsType::Normal, UIFormsShowMode::Normal);
         form->Redisplay();
         return form;
     }
     static std::shared_ptr<RebuildingForm> OpenPopUp(const std::string& name) {
-        auto form = std::make_shared<RebuildingForm>(name, UIFormsType::PopUp, UIFormsShowMode::PopUp);
+        auto form =
+            std::make_shared<RebuildingForm>(name, UIFormsType::PopUp, UIFormsShowMode::PopUp);
         form->Redisplay();
         return form;
     }
-    static std::shared_ptr<InitialisingForm> OpenInitialising(const std::string& name,
-                                                              UIFormsType type = UIFormsType::PopUp,
-                                                              UIFormsShowMode mode = UIFormsShowMode::PopUp) {
+    static std::shared_ptr<InitialisingForm> OpenInitialising(
+        const std::string& name, UIFormsType type = UIFormsType::PopUp,
+        UIFormsShowMode mode = UIFormsShowMode::PopUp) {
         auto form = std::make_shared<InitialisingForm>(name, type, mode);
         form->Open();
         return form;

@@ -54,7 +54,11 @@ TEST_F(FormsTest, WorkedExampleOfTheMainLoop) {
          {"GameUI", "MainUI"},
          {},
          100},
-        {[&] { game2 = OpenNormal("GameUI"); }, {"MainUI", "GameUI"}, {"MainUI", "GameUI"}, {}, 100},
+        {[&] { game2 = OpenNormal("GameUI"); },
+         {"MainUI", "GameUI"},
+         {"MainUI", "GameUI"},
+         {},
+         100},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i + 1));
@@ -115,7 +119,8 @@ TEST_F(FormsTest, MaskColourByLucencyAndPenetrateRaisesDepthWithoutMask) {
     OpenNormal("GameUI");
     for (auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
-        auto pop = std::make_shared<RebuildingForm>("PauseUI", UIFormsType::PopUp, UIFormsShowMode::PopUp);
+        auto pop =
+            std::make_shared<RebuildingForm>("PauseUI", UIFormsType::PopUp, UIFormsShowMode::PopUp);
         pop->CurrentUIType().UIForms_LucencyType = c.type;
         pop->Redisplay();
         EXPECT_EQ(PopMask()->ActiveSelf(), c.active);
@@ -185,7 +190,8 @@ TEST_F(FormsTest, RebuildingPopUpKeepsOneRegistrationAndOneStackEntry) {
 
 TEST_F(FormsTest, ShowModesWithoutStacks) {
     auto simple = OpenInitialising("HintUI", UIFormsType::Front, UIFormsShowMode::Simple);
-    auto guide = OpenInitialising("GuideUI", UIFormsType::NoviceGuide, UIFormsShowMode::NoviceGuide);
+    auto guide =
+        OpenInitialising("GuideUI", UIFormsType::NoviceGuide, UIFormsShowMode::NoviceGuide);
     EXPECT_TRUE(simple->IsShowing());
     EXPECT_TRUE(guide->IsShowing());
     EXPECT_FALSE(PopMask()->ActiveSelf());
@@ -240,9 +246,12 @@ TEST_F(FormsTest, BulkOperations) {
 
     // ClearNormalStackExceptLobby with [A, B, C]: C closed, B removed, A stays.
     ResetFramework();
-    auto a = std::make_shared<InitialisingForm>("MainUI", UIFormsType::Normal, UIFormsShowMode::Normal);
-    auto b = std::make_shared<InitialisingForm>("GameUI", UIFormsType::Normal, UIFormsShowMode::Normal);
-    auto c = std::make_shared<InitialisingForm>("OtherUI", UIFormsType::Normal, UIFormsShowMode::Normal);
+    auto a =
+        std::make_shared<InitialisingForm>("MainUI", UIFormsType::Normal, UIFormsShowMode::Normal);
+    auto b =
+        std::make_shared<InitialisingForm>("GameUI", UIFormsType::Normal, UIFormsShowMode::Normal);
+    auto c =
+        std::make_shared<InitialisingForm>("OtherUI", UIFormsType::Normal, UIFormsShowMode::Normal);
     a->AddToUIStack("MainUI");
     b->AddToUIStack("GameUI");
     c->Open();

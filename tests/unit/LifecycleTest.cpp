@@ -13,10 +13,10 @@ std::vector<std::string> g_calls;
 // Records every notification as "<object>.<event>".
 class Recorder : public Component {
     PL_COMPONENT(Recorder)
-public:
+  public:
     std::function<void(Recorder*)> onAwake;
 
-protected:
+  protected:
     void Awake() override {
         Note("Awake");
         if (onAwake) onAwake(this);
@@ -27,7 +27,7 @@ protected:
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
 
-private:
+  private:
     void Note(const char* what) { g_calls.push_back(GetName() + "." + what); }
 };
 
@@ -57,104 +57,103 @@ GameObject* MakeWith(const std::string& name, bool active = true) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LifecycleTest,
-    ::testing::Values(
-        LifecycleCase{"active_object",
-                      [] {
-                          MakeWith("a");
-                          Loop::Step(2);
-                      },
-                      {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Update"}},
-        LifecycleCase{"created_inactive_gets_nothing_until_activated",
-                      [] {
-                          auto* go = MakeWith("a", false);
-                          Loop::Step(1);
-                          g_calls.push_back("--");
-                          go->SetActive(true);
-                          Loop::Step(1);
-                      },
-                      {"--", "a.Awake", "a.OnEnable", "a.Start", "a.Update"}},
-        LifecycleCase{"deactivate_and_reactivate",
-                      [] {
-                          auto* go = MakeWith("a");
-                          Loop::Step(1);
-                          go->SetActive(false);
-                          Loop::Step(1);
-                          go->SetActive(true);
-                          Loop::Step(1);
-                      },
-                      {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.OnDisable",
-                       "a.OnEnable", "a.Update"}},
-        LifecycleCase{"reparent_under_inactive_parent",
-                      [] {
-                          auto* parent = GameObject::Create("p");
-                          parent->SetActive(false);
-                          auto* child = MakeWith("c");
-                          child->GetTransform()->SetParent(parent->GetTransform());
-                          Loop::Step(1);
-                          parent->SetActive(true);
-                          Loop::Step(1);
-                      },
-                      {"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable", "c.Start",
-                       "c.Update"}},
-        LifecycleCase{"destroyed_during_a_frame_stays_until_its_end",
-                      [] {
-                          auto* go = MakeWith("a");
-                          Loop::Step(1);
-                          Destroy(go);
-                          g_calls.push_back(go->name + " still here");
-                          Loop::Step(2);
-                      },
-                      {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a still here", "a.Update",
-                       "a.OnDisable", "a.OnDestroy"}},
-        LifecycleCase{"never_activated_object_is_destroyed_silently",
-                      [] {
-                          auto* go = MakeWith("a", false);
-                          Destroy(go);
-                          Loop::Step(1);
-                      },
-                      {}},
-        LifecycleCase{"parent_destroyed_takes_children",
-                      [] {
-                          auto* parent = MakeWith("p");
-                          auto* child = MakeWith("c");
-                          child->GetTransform()->SetParent(parent->GetTransform());
-                          Destroy(parent);
-                          Loop::Step(1);
-                      },
-                      {"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable", "p.Start", "c.Start",
-                       "p.Update", "c.Update", "p.OnDisable", "c.OnDisable", "p.OnDestroy",
-                       "c.OnDestroy"}},
-        LifecycleCase{"disabled_component_gets_no_update_and_no_start",
-                      [] {
-                          auto* go = MakeWith("a");
-                          go->GetComponent<Recorder>()->SetEnabled(false);
-                          Loop::Step(1);
-                          go->GetComponent<Recorder>()->SetEnabled(true);
-                          Loop::Step(1);
-                      },
-                      {"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnEnable", "a.Start",
-                       "a.Update"}},
-        LifecycleCase{"build_scope_wakes_parents_first_after_the_tree_is_complete",
-                      [] {
-                          {
-                              World::BuildScope scope;
-                              auto* p = MakeWith("p");
-                              auto* c = MakeWith("c");
-                              c->GetTransform()->SetParent(p->GetTransform());
-                              g_calls.push_back("built");
-                          }
-                      },
-                      {"built", "p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable"}}),
+    ::testing::Values(LifecycleCase{"active_object",
+                                    [] {
+                                        MakeWith("a");
+                                        Loop::Step(2);
+                                    },
+                                    {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Update"}},
+                      LifecycleCase{"created_inactive_gets_nothing_until_activated",
+                                    [] {
+                                        auto* go = MakeWith("a", false);
+                                        Loop::Step(1);
+                                        g_calls.push_back("--");
+                                        go->SetActive(true);
+                                        Loop::Step(1);
+                                    },
+                                    {"--", "a.Awake", "a.OnEnable", "a.Start", "a.Update"}},
+                      LifecycleCase{"deactivate_and_reactivate",
+                                    [] {
+                                        auto* go = MakeWith("a");
+                                        Loop::Step(1);
+                                        go->SetActive(false);
+                                        Loop::Step(1);
+                                        go->SetActive(true);
+                                        Loop::Step(1);
+                                    },
+                                    {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.OnDisable",
+                                     "a.OnEnable", "a.Update"}},
+                      LifecycleCase{"reparent_under_inactive_parent",
+                                    [] {
+                                        auto* parent = GameObject::Create("p");
+                                        parent->SetActive(false);
+                                        auto* child = MakeWith("c");
+                                        child->GetTransform()->SetParent(parent->GetTransform());
+                                        Loop::Step(1);
+                                        parent->SetActive(true);
+                                        Loop::Step(1);
+                                    },
+                                    {"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable",
+                                     "c.Start", "c.Update"}},
+                      LifecycleCase{"destroyed_during_a_frame_stays_until_its_end",
+                                    [] {
+                                        auto* go = MakeWith("a");
+                                        Loop::Step(1);
+                                        Destroy(go);
+                                        g_calls.push_back(go->name + " still here");
+                                        Loop::Step(2);
+                                    },
+                                    {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a still here",
+                                     "a.Update", "a.OnDisable", "a.OnDestroy"}},
+                      LifecycleCase{"never_activated_object_is_destroyed_silently",
+                                    [] {
+                                        auto* go = MakeWith("a", false);
+                                        Destroy(go);
+                                        Loop::Step(1);
+                                    },
+                                    {}},
+                      LifecycleCase{"parent_destroyed_takes_children",
+                                    [] {
+                                        auto* parent = MakeWith("p");
+                                        auto* child = MakeWith("c");
+                                        child->GetTransform()->SetParent(parent->GetTransform());
+                                        Destroy(parent);
+                                        Loop::Step(1);
+                                    },
+                                    {"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable", "p.Start",
+                                     "c.Start", "p.Update", "c.Update", "p.OnDisable",
+                                     "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}},
+                      LifecycleCase{"disabled_component_gets_no_update_and_no_start",
+                                    [] {
+                                        auto* go = MakeWith("a");
+                                        go->GetComponent<Recorder>()->SetEnabled(false);
+                                        Loop::Step(1);
+                                        go->GetComponent<Recorder>()->SetEnabled(true);
+                                        Loop::Step(1);
+                                    },
+                                    {"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnEnable",
+                                     "a.Start", "a.Update"}},
+                      LifecycleCase{"build_scope_wakes_parents_first_after_the_tree_is_complete",
+                                    [] {
+                                        {
+                                            World::BuildScope scope;
+                                            auto* p = MakeWith("p");
+                                            auto* c = MakeWith("c");
+                                            c->GetTransform()->SetParent(p->GetTransform());
+                                            g_calls.push_back("built");
+                                        }
+                                    },
+                                    {"built", "p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable"}}),
     [](const ::testing::TestParamInfo<LifecycleCase>& info) { return info.param.name; });
 
 class HandleTest : public EngineTest {};
 
 struct Chain : Component {
     PL_COMPONENT(Chain)
-public:
+  public:
     Ref<GameObject> next;
 
-protected:
+  protected:
     void OnDestroy() override { Destroy(next.Get()); }
 };
 

@@ -7,12 +7,12 @@ namespace {
 
 struct Loader : Component {
     PL_COMPONENT(Loader)
-protected:
+  protected:
     void Update() override { World::LoadScene("Two"); }
 };
 
 class SceneTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         World::RegisterScene("One", [] { GameObject::Create("fromOne"); });

@@ -22,7 +22,7 @@ class PerScene : public SceneSingleton<PerScene> {
 };
 
 class SingletonTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         World::RegisterScene("S1", [] {});

@@ -6,7 +6,7 @@ using namespace engine;
 namespace {
 
 class TransformTest : public EngineTest {
-protected:
+  protected:
     GameObject* Child(GameObject* parent, const std::string& name) {
         auto* go = GameObject::Create(name);
         go->GetTransform()->SetParent(parent->GetTransform(), false);

@@ -14,7 +14,7 @@ class Graphic;
 // parent's order unless overrideSorting is set.
 class Canvas : public Component {
     PL_COMPONENT(Canvas)
-public:
+  public:
     int sortingOrder = 0;
     bool overrideSorting = false;
     // The camera the canvas is drawn through (may be empty).

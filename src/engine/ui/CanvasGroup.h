@@ -7,7 +7,7 @@ namespace engine {
 // One opacity for a whole subtree, multiplied down through nested groups.
 class CanvasGroup : public Component {
     PL_COMPONENT(CanvasGroup)
-public:
+  public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -11,7 +11,7 @@ class Canvas;
 
 // Something a canvas draws: it has a colour and may catch the pointer.
 class Graphic : public Component {
-public:
+  public:
     static constexpr const char* KIND = "Graphic";
     Color color = Color::White();
     // Catches the pointer (and so blocks whatever lies below it).

@@ -11,7 +11,7 @@ namespace engine {
 // slices, or partly filled.
 class Image : public Graphic {
     PL_COMPONENT(Image)
-public:
+  public:
     enum class ImageType { SIMPLE, SLICED, FILLED };
     enum class FillMethod { HORIZONTAL, VERTICAL, RADIAL360 };
 

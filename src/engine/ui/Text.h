@@ -9,11 +9,17 @@ namespace engine {
 // A UTF-8 label; Chinese, Latin and emoji may mix in one line.
 class Text : public Graphic {
     PL_COMPONENT(Text)
-public:
+  public:
     enum class Alignment {
-        UPPER_LEFT, UPPER_CENTER, UPPER_RIGHT,
-        MIDDLE_LEFT, MIDDLE_CENTER, MIDDLE_RIGHT,
-        LOWER_LEFT, LOWER_CENTER, LOWER_RIGHT
+        UPPER_LEFT,
+        UPPER_CENTER,
+        UPPER_RIGHT,
+        MIDDLE_LEFT,
+        MIDDLE_CENTER,
+        MIDDLE_RIGHT,
+        LOWER_LEFT,
+        LOWER_CENTER,
+        LOWER_RIGHT
     };
 
     std::string text;
