@@ -19,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/DemoScreen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SortingGroup.h"
@@ -351,6 +352,43 @@ TEST_F(RenderTest, LinesBreakAtSpacesAndBetweenChineseCharacters) {
     for (const Case& c : cases)
         EXPECT_EQ(Fonts::BreakLines(c.text, px, false, c.wrap), c.lines)
             << c.text << " / " << c.wrap;
+}
+
+// The demo screen, drawn offscreen: each element's colour where the layout puts it.
+TEST_F(RenderTest, DemoScreenShowsItsElementsWhereTheLayoutPutsThem) {
+    std::string previous = Assets::Root();
+    Assets::SetRoot(PAIRLINK_ASSET_ROOT);
+    ASSERT_TRUE(Fonts::EnsureReady());
+    GameObject* demo = BuildDemoScreen();
+    ASSERT_NE(demo, nullptr);
+    Loop::Step(2);
+    SDL_Surface* shot = Renderer::DrawOffscreen(540, 960);
+    ASSERT_NE(shot, nullptr);
+    auto centre = [&](const char* path) {
+        Transform* t = nullptr;
+        World::ForEachObject(true, [&](GameObject* go) {
+            if (!t && go->name == "Demo") t = go->GetTransform()->Find(path);
+        });
+        Vector2 pixel{-1, -1};
+        EXPECT_NE(t, nullptr) << path;
+        if (t) {
+            EXPECT_TRUE(EventSystem::CenterPixel(t, pixel)) << path;
+        }
+        return pixel;
+    };
+    auto at = [&](Vector2 p) {
+        return PixelAt(shot, static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_RGB_NEAR(at(centre("Simple")), 0xE8, 0x46, 0x3C);
+    EXPECT_RGB_NEAR(PixelAt(shot, 5, 5), 0x1E, 0x22, 0x35);  // the background
+    // The half-transparent group: its yellow halfway to the background.
+    Vector2 group = centre("Group/Image");
+    EXPECT_RGB_NEAR(PixelAt(shot, static_cast<int>(group.x) - 80, static_cast<int>(group.y) - 25),
+                    (0xF0 + 0x1E) / 2, (0xB4 + 0x22) / 2, (0x29 + 0x35) / 2);
+    // The mask starts hidden: the button under it shows its own colours.
+    Rgba button = at(centre("ClickButton"));
+    EXPECT_GT(button.g, button.r);
+    Assets::SetRoot(previous);
 }
 
 }  // namespace
