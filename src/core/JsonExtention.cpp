@@ -59,6 +59,8 @@ std::string JsonExtention::GetString(const Json* node, std::string_view key, boo
     const Json* value = Target(*node, key, require);
     if (!value) return defaultValue;
     if (value->is_string()) return value->get<std::string>();
+    // The node itself (an empty key) comes back as its text without a word.
+    if (key.empty()) return engine::WriteJson(*value);
     Warn("The jsondata is not string:", key);
     return engine::WriteJson(*value);
 }

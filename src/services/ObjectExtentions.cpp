@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "engine/Screen.h"
 
 engine::Component* ObjectExtentions::FindAChildByType(const engine::Transform* transform,
                                                       std::string_view name,
@@ -81,4 +82,13 @@ void ObjectExtentions::SetLayerWithChildren(engine::GameObject* go, std::string_
         return;
     }
     SetLayerWithChildren(go, static_cast<int>(it - layerNames.begin()));
+}
+
+ObjectExtentions::Bounds ObjectExtentions::OrthographicBounds(const engine::Camera* camera) {
+    if (!camera) return {};
+    float height = 2 * camera->orthographicSize;
+    float aspect = engine::Screen::Height() > 0 ? static_cast<float>(engine::Screen::Width()) /
+                                                      static_cast<float>(engine::Screen::Height())
+                                                : 0.0f;
+    return {camera->GetTransform()->GetPosition(), {aspect * height, height, 0}};
 }

@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "services/PlatformHelper.h"
 
 // Conversions between scene objects, components and transforms, child lookups,
@@ -85,4 +87,14 @@ class ObjectExtentions {
         "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
     static void SetLayerWithChildren(engine::GameObject* go, int layer);
     static void SetLayerWithChildren(engine::GameObject* go, std::string_view layer);
+
+    // An axis-aligned box.
+    struct Bounds {
+        engine::Vector3 center;
+        engine::Vector3 size;
+    };
+    // What an orthographic camera sees: centred on the camera, as wide as the
+    // screen's aspect allows and twice the orthographic size high, flat in
+    // depth. An empty box for no camera.
+    static Bounds OrthographicBounds(const engine::Camera* camera);
 };

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -145,6 +147,19 @@ TEST_F(FindChildTest, ListsAsStacksAndLayers) {
     EXPECT_EQ(b->layer, 5);
     EXPECT_EQ(hidden->layer, 5);
     EXPECT_EQ(a->layer, 0);
+}
+
+TEST_F(FindChildTest, OrthographicBoundsFollowTheScreenAspect) {
+    engine::Screen::SetSize(600, 1200);
+    auto* camera = a->AddComponent<engine::Camera>();
+    camera->orthographicSize = 4;
+    T(a)->SetLocalPosition({3, -2, -10});
+    ObjectExtentions::Bounds box = ObjectExtentions::OrthographicBounds(camera);
+    engine::Screen::Reset();
+    EXPECT_EQ(box.center, (engine::Vector3{3, -2, -10}));
+    EXPECT_EQ(box.size, (engine::Vector3{4, 8, 0}));
+    ObjectExtentions::Bounds none = ObjectExtentions::OrthographicBounds(nullptr);
+    EXPECT_EQ(none.size, (engine::Vector3{0, 0, 0}));
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ TEST(JsonExtentionTest, GetString) {
         {"null, not required", [] { return J::GetString(nullptr, "a", false, "d"); }, "d", ""},
         {"empty key reads the node", [&] { return J::GetString(n["text"], "", true, ""); }, "5",
          ""},
+        {"empty key on a number is its text",
+         [&] { return J::GetString(n["seven"], "", true, ""); }, "7", ""},
         {"present", [&] { return J::GetString(n, "text", true, ""); }, "5", ""},
         {"missing", [&] { return J::GetString(n, "x", true, "d"); }, "d",
          "The jsondata dont have key:x"},

@@ -129,6 +129,8 @@ TEST_F(ViewTemplateTest, ImagesAndTemplatesByName) {
     ASSERT_TRUE(image->sprite);
     EXPECT_EQ(image->sprite->width, 6);
 
+    // Off the origin, so that keeping the world position would show.
+    Root()->SetLocalPosition({100, 50, 0});
     GameObject* card = ViewUtils::CreateFromTemplateAndSetParent(Root(), "Card");
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->GetTransform()->GetParent(), Root());
