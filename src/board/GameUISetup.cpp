@@ -75,6 +75,9 @@ void GameUI::DropCurrentLevel() {
 }
 
 void GameUI::InitGame() {
+    // A level set up anew (also on a rebuilt view) is running again, so its
+    // next time-out opens the revive form.
+    _levelOver = false;
     InitScore();
     InitConfig();
     InitLevel();

@@ -1,4 +1,8 @@
 // The music and sound effects of the game over the mixer's dummy driver.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "CoreTestSupport.h"
 #include "EngineFixture.h"
 #include "core/GameComponents.h"
@@ -93,11 +97,36 @@ TEST_F(AudioManagerTest, MusicStartsOnceAndTheSwitchOnlyMutesIt) {
     EXPECT_TRUE(audio->effectSource1->mute);
 }
 
+// The list's names are looked up under "Sounds/"; a tree holds "Sounds/first"
+// (0.8 s), "Sounds/second" and, beside them, "Sound/second", which a list never
+// reaches.
 TEST_F(AudioManagerTest, ListPlaysOneAfterAnotherAndSkipsMissingNames) {
-    engine::LogCapture log;
-    audio->PlayAList({"missing"});
-    EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "No Sound file!!:missing"));
-    EXPECT_TRUE(AudioManager::playedEffects.empty());
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(PAIRLINK_ASSET_ROOT) / "Sound";
+    const fs::path tree =
+        fs::temp_directory_path() / ("pairlink_sound_list_" + std::to_string(::getpid()));
+    fs::remove_all(tree);
+    fs::create_directories(tree / "Sounds");
+    fs::create_directories(tree / "Sound");
+    fs::copy_file(built / "clear.wav", tree / "Sounds" / "first.wav");
+    fs::copy_file(built / "click.wav", tree / "Sounds" / "second.wav");
+    fs::copy_file(built / "click.wav", tree / "Sound" / "third.wav");
+    {
+        coretest::AssetRoot soundsTree(tree.string());
+        engine::LogCapture log;
+        audio->PlayAList({"first", "missing", "third", "second"});
+        engine::Loop::Step(1);
+        EXPECT_EQ(AudioManager::playedEffects, (std::vector<std::string>{"Sounds/first"}));
+        engine::Loop::Step(40);  // about 0.68 s: the first clip is still playing
+        EXPECT_EQ(AudioManager::playedEffects.size(), 1u);
+        engine::Loop::Step(15);  // past 0.8 s: the missing names are skipped at once
+        EXPECT_EQ(AudioManager::playedEffects,
+                  (std::vector<std::string>{"Sounds/first", "Sounds/second"}));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "first"));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "No Sound file!!:missing"));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "No Sound file!!:third"));
+    }
+    fs::remove_all(tree);
 }
 
 }  // namespace

@@ -92,6 +92,19 @@ TEST_F(GameUITest, ReviveSetsTheClockToExactly120SecondsWhateverWasLeft) {
     EXPECT_EQ(Player().currentLevel.levelRemainTime, 120);
 }
 
+TEST_F(GameUITest, LevelSetUpAnewAfterATimeOutOpensTheReviveFormAgain) {
+    OpenBoard({{1, 1, 3}, {2, 2, 3}}, {.time = 50});
+    MessageCenter::SendMessage(MyMessageType::GAME_UI, MyMessage::TIME_OUT);
+    ASSERT_EQ(opened["reborn"], 1);
+    // The forms manager returns to the screen: the level is built again.
+    game->Redisplay();
+    Frames(1);
+    ASSERT_TRUE(game->ViewAlive());
+    EXPECT_FALSE(game->IsLevelOver());
+    MessageCenter::SendMessage(MyMessageType::GAME_UI, MyMessage::TIME_OUT);
+    EXPECT_EQ(opened["reborn"], 2);
+}
+
 struct GoldCase {
     int add;
     int steps;       // labels shown, the last one the new amount
