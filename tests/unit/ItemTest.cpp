@@ -177,22 +177,35 @@ TEST_F(ItemTest, PictureChangeHidesAtOnceAndFadesInWithinSevenTenths) {
     engine::DOFade(group, 0.3f, 10);
     Frames(2);
 
+    // Each tile draws its own delay, one draw per tile in call order.
+    engine::Random::Seed(5);
+    std::vector<float> delays;
+    for (size_t k = 0; k < tiles.size(); ++k) delays.push_back(engine::Random::Range(0.0f, 0.5f));
+    engine::Random::Seed(5);
     for (Item* tile : tiles) tile->ChangeGallery(2, 3);
     for (Item* tile : tiles) {
         EXPECT_EQ(Alpha(tile), 0);
         EXPECT_EQ(tile->image->GetGameObject()->name, "img_animal_3");
     }
 
-    // Each tile waits its own random delay (0 to 0.5 s), then fades in over 0.2 s.
-    Seconds(0.35);
-    int shown = 0, hidden = 0;
-    for (Item* tile : tiles) {
-        if (Alpha(tile) == 1) ++shown;
-        if (Alpha(tile) < 1) ++hidden;
+    // A tile waits its delay (0 to 0.5 s), then fades in over 0.2 s: 0.3 s in,
+    // those that waited under 0.08 s are back and those waiting past 0.32 s
+    // have not begun.
+    Seconds(0.3);
+    int back = 0, waiting = 0;
+    for (size_t k = 0; k < tiles.size(); ++k) {
+        SCOPED_TRACE(delays[k]);
+        if (delays[k] < 0.08f) {
+            EXPECT_EQ(Alpha(tiles[k]), 1);
+            ++back;
+        } else if (delays[k] > 0.32f) {
+            EXPECT_EQ(Alpha(tiles[k]), 0);
+            ++waiting;
+        }
     }
-    EXPECT_GT(shown, 0);
-    EXPECT_GT(hidden, 0);
-    Seconds(0.4);
+    EXPECT_GT(back, 0);
+    EXPECT_GT(waiting, 0);
+    Seconds(0.45);
     for (Item* tile : tiles) EXPECT_EQ(Alpha(tile), 1);
     Seconds(1);
     EXPECT_EQ(Alpha(tiles[0]), 1);
