@@ -1,8 +1,9 @@
 #pragma once
 
 #include <exception>
-#include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -24,7 +25,9 @@ class Map {
     // Adding a key that is present without overrideExist fails (false).
     bool Put(const K& key, const V& value, bool overrideExist = true) {
         if (overrideExist) dictionary.erase(key);
-        return dictionary.emplace(key, value).second;
+        if (dictionary.emplace(key, value).second) return true;
+        engine::Log::Error("Map already holds the key it was asked to add");
+        return false;
     }
     V Remove(const K& key) {
         V value = Get(key);
@@ -36,18 +39,21 @@ class Map {
         auto it = dictionary.find(key);
         return it == dictionary.end() ? V{} : it->second;
     }
-    // With autoNew a missing key gets a new value made by make, stored and returned.
-    V& GetOrCreate(
-        const K& key, const std::function<V()>& make = [] { return V{}; }) {
+    // A present key with a value answers that value. Otherwise without autoNew the
+    // empty value; with autoNew a new value built from autoNewArgs, stored and
+    // returned (a failure to build or store it is logged and answers the empty value).
+    template <class... Args>
+    V Get(const K& key, bool autoNew, Args&&... autoNewArgs) {
         auto it = dictionary.find(key);
-        if (it != dictionary.end()) return it->second;
+        if (it != dictionary.end() && !IsEmptyValue(it->second)) return it->second;
+        if (!autoNew) return V{};
         try {
-            return dictionary.emplace(key, make()).first->second;
+            V made = MakeValue(std::forward<Args>(autoNewArgs)...);
+            Put(key, made, true);
+            return made;
         } catch (const std::exception& e) {
             engine::Log::Error(std::string("Map could not make a value: ") + e.what());
-            static V empty{};
-            empty = V{};
-            return empty;
+            return V{};
         }
     }
     V GetFirst() const { return dictionary.empty() ? V{} : dictionary.begin()->second; }
@@ -68,4 +74,26 @@ class Map {
     bool Empty() const { return dictionary.empty(); }
     bool NotEmpty() const { return !dictionary.empty(); }
     void Clear() { dictionary.clear(); }
+
+  private:
+    template <class T>
+    struct IsShared : std::false_type {};
+    template <class T>
+    struct IsShared<std::shared_ptr<T>> : std::true_type {};
+
+    // A new value; a shared object is built behind its handle.
+    template <class... Args>
+    static V MakeValue(Args&&... args) {
+        if constexpr (IsShared<V>::value)
+            return std::make_shared<typename V::element_type>(std::forward<Args>(args)...);
+        else
+            return V(std::forward<Args>(args)...);
+    }
+    // A value that stands for nothing (a null pointer, handle or callback).
+    static bool IsEmptyValue(const V& value) {
+        if constexpr (requires(const V& v) { v == nullptr; })
+            return value == nullptr;
+        else
+            return false;
+    }
 };

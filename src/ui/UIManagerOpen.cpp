@@ -22,19 +22,20 @@ std::string TemplateName(const std::string& uiName) {
 bool UIManager::ShowUIForm(FormPtr form) {
     if (!form) return true;
     UIType& type = form->CurrentUIType();
+    if (engine::Transform* old = form->root.Get()) engine::Destroy(old->GetGameObject());
+    if (type.IsClearPopUp) ClearPopUpStack();
+    if (type.IsClearAllOtherView) ClearAllShowForms();
     // A pop-up that rebuilds its view while it is still on the pop-up stack keeps
     // its one registration and its one stack entry: it takes back the name it is
     // registered under and its rebuilt view takes the old view's place, so that
-    // closing it later closes it once.
+    // closing it later closes it once. (One that the clearing above took off the
+    // stack opens as a new pop-up.)
     bool rebuildingPopUp =
         type.UIForms_ShowMode == UIFormsShowMode::PopUp && OnPopUpStack(form.get());
     if (rebuildingPopUp) {
         std::string registered = _DicALLUIForms.NameOf(form.get());
         if (!registered.empty()) form->uiName = registered;
     }
-    if (engine::Transform* old = form->root.Get()) engine::Destroy(old->GetGameObject());
-    if (type.IsClearPopUp) ClearPopUpStack();
-    if (type.IsClearAllOtherView) ClearAllShowForms();
     if (!rebuildingPopUp && _DicALLUIForms.Contains(form->uiName)) {
         switch (type.UIForms_ShowMode) {
             case UIFormsShowMode::Normal:

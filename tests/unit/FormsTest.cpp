@@ -1,4 +1,5 @@
 #include "FormsFixture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -188,6 +189,68 @@ TEST_F(FormsTest, RebuildingPopUpKeepsOneRegistrationAndOneStackEntry) {
     EXPECT_EQ(pause->destroyedRoots, 2);
 }
 
+TEST_F(FormsTest, RebuildingPopUpThatClearsThePopUpStackOpensAsANewPopUp) {
+    OpenNormal("GameUI");
+    auto pause = OpenPopUp("PauseUI");
+    pause->CurrentUIType().IsClearPopUp = true;
+    pause->Redisplay();  // the clearing takes it off the stack: it opens like any pop-up
+    EXPECT_EQ(pause->uiName, "PauseUI&&" + std::to_string(pause->HashCode()));
+    EXPECT_EQ(PopUpStack(), (NameList{pause->uiName}));
+    EXPECT_TRUE(pause->IsShowing());
+    EXPECT_TRUE(PopMask()->ActiveSelf());
+}
+
+// HideOther hides everything and its closing rebuilds the form below; Mixed
+// replaces the form of its name; Fixed raises the fixed mask and goes when a
+// normal form opens.
+TEST_F(FormsTest, HideOtherMixedAndFixedForms) {
+    auto game = OpenNormal("GameUI");
+    auto other = OpenInitialising("OtherUI", UIFormsType::Normal, UIFormsShowMode::HideOther);
+    EXPECT_FALSE(game->IsShowing());
+    EXPECT_EQ(NormalStack(), (NameList{"GameUI", "OtherUI"}));
+    other->Close();
+    EXPECT_EQ(NormalStack(), (NameList{"GameUI"}));
+    EXPECT_EQ(Registry(), (NameList{"GameUI"}));
+    EXPECT_EQ(game->attached, 2);
+    EXPECT_TRUE(game->IsShowing());
+
+    auto mix1 = OpenInitialising("MixUI", UIFormsType::Middle, UIFormsShowMode::Mixed);
+    auto mix2 = OpenInitialising("MixUI", UIFormsType::Middle, UIFormsShowMode::Mixed);
+    EXPECT_EQ(UIManager::_DicALLUIForms.Get("MixUI"), mix2);
+    EXPECT_TRUE(mix2->IsShowing());
+
+    auto fixed = OpenInitialising("FixedUI", UIFormsType::Fixed, UIFormsShowMode::Mixed);
+    engine::GameObject* fixedMask = UIMaskMgr::GetInstance()->_GoFixedLayerMask.Get();
+    ASSERT_NE(fixedMask, nullptr);
+    EXPECT_TRUE(fixedMask->ActiveSelf());
+    EXPECT_EQ(fixedMask->GetComponent<engine::Image>()->color,
+              (engine::Color{0, 0, 0, 180.0f / 255}));
+    OpenNormal("MainUI");
+    EXPECT_FALSE(UIManager::_DicALLUIForms.Contains("FixedUI"));
+    EXPECT_FALSE(fixedMask->ActiveSelf());
+    engine::Loop::Step(1);
+    EXPECT_FALSE(mix1->root);
+    EXPECT_FALSE(fixed->root);
+}
+
+TEST_F(FormsTest, FadingCloseDarkensThenRunsItsActionOnce) {
+    UIManager* m = UIManager::GetInstance();
+    int ran = 0;
+    m->FadOutClose([&] { ++ran; });
+    m->FadOutClose([&] { ran += 10; });  // dropped while the first plays
+    ASSERT_TRUE(m->fadeOutBlackImage);
+    EXPECT_EQ(m->fadeOutBlackImage->GetParent(), m->_CanTransformFront.Get());
+    engine::Loop::Step(8);  // 0.133 s
+    EXPECT_EQ(ran, 0);
+    engine::Loop::Step(2);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(m->fadeOutBlackImage->GetGameObject()->GetComponent<engine::Image>()->color,
+              (engine::Color{0, 0, 0, 0.7f}));
+    OpenNormal("GameUI");  // the next normal form removes the overlay
+    engine::Loop::Step(1);
+    EXPECT_FALSE(m->fadeOutBlackImage);
+}
+
 TEST_F(FormsTest, ShowModesWithoutStacks) {
     auto simple = OpenInitialising("HintUI", UIFormsType::Front, UIFormsShowMode::Simple);
     auto guide =
@@ -280,6 +343,30 @@ TEST_F(FormsTest, CloseOfAnUnknownNameDestroysTheViewItself) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "UI Manager can not close:WinUI"));
     engine::Loop::Step(1);
     EXPECT_FALSE(form->root);
+}
+
+// The child helpers: missing children and components are logged and answer nothing;
+// AddBtnListener replaces what code added unless told to keep it.
+TEST_F(FormsTest, ChildHelpersLogWhatIsMissing) {
+    auto form = OpenInitialising("WinUI");
+    engine::LogCapture log;
+    EXPECT_EQ(form->FindAChild("Nope"), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "没有找到此节点: Nope"));
+    EXPECT_EQ(form->SetText("", "x"), nullptr);  // the root has an image, no label
+    EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "没有找到此控件: <Text>"));
+    EXPECT_EQ(form->SetActive("Nope", false), nullptr);
+    EXPECT_EQ(form->FindAChildByType("", "Image"),
+              form->root->GetGameObject()->GetComponent<engine::Image>());
+
+    form->root->GetGameObject()->AddComponent<engine::Button>();
+    std::string clicks;
+    form->AddBtnListener("", [&] { clicks += "a"; });
+    engine::Button* button = form->AddBtnListener("", [&] { clicks += "b"; });
+    form->AddBtnListener(
+        "", [&] { clicks += "c"; }, false);
+    ASSERT_NE(button, nullptr);
+    button->onClick.Invoke();
+    EXPECT_EQ(clicks, "bc");
 }
 
 TEST_F(FormsTest, PerFrameUpdateNeedsANormalForm) {
@@ -399,10 +486,15 @@ TEST(MapTest, Operations) {
     Map<std::string, int> m;
     EXPECT_TRUE(m.Empty());
     EXPECT_EQ(m.Get("x"), 0);
-    int& made = m.GetOrCreate("x", [] { return 7; });
-    EXPECT_EQ(made, 7);
-    EXPECT_EQ(m.GetOrCreate("x", [] { return 9; }), 7);
-    EXPECT_FALSE(m.Put("x", 1, false));
+    EXPECT_EQ(m.Get("x", false), 0);
+    EXPECT_FALSE(m.Contains("x"));
+    EXPECT_EQ(m.Get("x", true, 7), 7);  // made, stored and returned
+    EXPECT_EQ(m.Get("x", true, 9), 7);
+    {
+        engine::LogCapture log;
+        EXPECT_FALSE(m.Put("x", 1, false));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "Map already holds the key"));
+    }
     EXPECT_EQ(m.Get("x"), 7);
     EXPECT_TRUE(m.Put("x", 1, true));
     EXPECT_EQ(m["x"], 1);
@@ -414,6 +506,15 @@ TEST(MapTest, Operations) {
     EXPECT_EQ(m.Keys(), (std::vector<std::string>{"a"}));
     m.Clear();
     EXPECT_TRUE(m.Values().empty());
+
+    // A key holding nothing counts as missing: autoNew fills it, and a second
+    // Get answers the same object.
+    Map<std::string, std::shared_ptr<std::vector<int>>> lists;
+    lists.Put("q", nullptr);
+    auto made = lists.Get("q", true, size_t{2}, 5);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(*made, (std::vector<int>{5, 5}));
+    EXPECT_EQ(lists.Get("q", true), made);
 }
 
 }  // namespace
