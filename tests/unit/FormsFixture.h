@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "FormsReset.h"
 #include "core/Config.h"
 #include "core/IndexManager.h"
 #include "core/MessageCenter.h"
@@ -104,17 +105,7 @@ class FormsTest : public EngineTest {
         fs::remove_all(root);
     }
 
-    static void ResetFramework() {
-        UIManager::_DicALLUIForms.Clear();
-        UIManager::_StaNormalUIForms.clear();
-        UIManager::_StaPopUpForms.clear();
-        UIManager::_Instance.Reset();
-        UIMaskMgr::_Instance.Reset();
-        MessageCenter::RemoveAllMsgListener();
-        engine::World::Reset();
-        IndexManager::Destory();
-        iResourceManager::UnLoad();
-    }
+    static void ResetFramework() { ResetFormsFramework(); }
 
     static std::vector<std::string> Registry() { return UIManager::_DicALLUIForms.Names(); }
     static std::vector<std::string> Names(const std::vector<std::shared_ptr<UIBase>>& list) {

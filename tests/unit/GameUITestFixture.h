@@ -11,6 +11,7 @@
 
 #include "CoreTestSupport.h"
 #include "EngineFixture.h"
+#include "FormsReset.h"
 #include "board/GameUI.h"
 #include "board/Item.h"
 #include "core/GameComponents.h"
@@ -129,17 +130,7 @@ class GameUITest : public EngineTest {
         Config::Destory();
     }
 
-    static void ResetForms() {
-        UIManager::_DicALLUIForms.Clear();
-        UIManager::_StaNormalUIForms.clear();
-        UIManager::_StaPopUpForms.clear();
-        UIManager::_Instance.Reset();
-        UIMaskMgr::_Instance.Reset();
-        MessageCenter::RemoveAllMsgListener();
-        engine::World::Reset();
-        IndexManager::Destory();
-        iResourceManager::UnLoad();
-    }
+    static void ResetForms() { formstest::ResetFormsFramework(); }
 
     void UseLevel(const Level& level) {
         coretest::UseConfig(GameConfig(level));
