@@ -152,15 +152,15 @@ bool TryOpen(std::string& error) {
 
 // How long a ".wav" file lasts, read without a mixer; -1 when it is not a WAV file.
 float ProbeWavSeconds(const std::string& file) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavSpec;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &bytes)) return -1;
+    if (!SDL_LoadWAV(file.c_str(), &wavSpec, &buffer, &bytes)) return -1;
     SDL_FreeWAV(buffer);
-    int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(spec.format)) / 8 * spec.channels;
-    if (frameBytes <= 0 || spec.freq <= 0) return 0;
+    int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(wavSpec.format)) / 8 * wavSpec.channels;
+    if (frameBytes <= 0 || wavSpec.freq <= 0) return 0;
     return static_cast<float>(bytes) / static_cast<float>(frameBytes) /
-           static_cast<float>(spec.freq);
+           static_cast<float>(wavSpec.freq);
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
