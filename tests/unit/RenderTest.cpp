@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "EngineFixture.h"
 #include "engine/Assets.h"
+#include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
@@ -388,6 +390,9 @@ TEST_F(RenderTest, DemoScreenShowsItsElementsWhereTheLayoutPutsThem) {
     // The mask starts hidden: the button under it shows its own colours.
     Rgba button = at(centre("ClickButton"));
     EXPECT_GT(button.g, button.r);
+    // The demo's music started with the screen.
+    const auto& played = Audio::PlayedLog();
+    EXPECT_NE(std::find(played.begin(), played.end(), "Sound/bg"), played.end());
     Assets::SetRoot(previous);
 }
 

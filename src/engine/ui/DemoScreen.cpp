@@ -1,6 +1,7 @@
 #include "engine/ui/DemoScreen.h"
 
 #include "engine/Assets.h"
+#include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -57,6 +58,14 @@ GameObject* BuildDemoScreen() {
         show->onClick.AddListener([setMask] { setMask(true); });
     if (Button* hide = FindButton(root, "Mask/CloseMask"))
         hide->onClick.AddListener([setMask] { setMask(false); });
+    // Every button ticks; the template's own source plays the music.
+    auto* sfx = GameObject::Create("Sfx")->AddComponent<AudioSource>();
+    Ref<AudioSource> sfxRef(sfx);
+    auto click = Assets::Load<AudioClip>("Sound/click");
+    for (Button* button : root->GetComponentsInChildren<Button>(true))
+        button->onClick.AddListener([sfxRef, click] {
+            if (AudioSource* s = sfxRef.Get(); s && click) s->PlayOneShot(click, 1.0f);
+        });
     return root;
 }
 
