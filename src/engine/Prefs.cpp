@@ -259,14 +259,14 @@ std::string Prefs::DataDir() {
 std::string Prefs::DefaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg) return (fs::path(xdg) / "pairlink").string();
-    const char* home = std::getenv("HOME");
-    std::string homeDir = home && *home ? home : "";
-    if (homeDir.empty()) {
-        if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
-            homeDir = entry->pw_dir;
+    fs::path base(".");
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        base = home;
+    } else if (const passwd* entry = ::getpwuid(::getuid());
+               entry && entry->pw_dir && *entry->pw_dir) {
+        base = entry->pw_dir;
     }
-    if (homeDir.empty()) homeDir = ".";
-    return (fs::path(homeDir) / ".local" / "share" / "pairlink").string();
+    return (base / ".local" / "share" / "pairlink").string();
 }
 
 void Prefs::SetCrashBeforeRenameForTest(bool crash) {
