@@ -19,13 +19,6 @@ Json Cell(Point p) {
     return Json::array({p.x, p.y});
 }
 
-Json Fail(const std::string& error) {
-    Json reply = Json::object();
-    reply["ok"] = false;
-    reply["error"] = error;
-    return reply;
-}
-
 Json GameMember() {
     std::shared_ptr<GameUI> game = FindOpenGameUI();
     if (!game) return Json(nullptr);
@@ -115,17 +108,19 @@ Json GameMember() {
 Json TapCell(const Json& cmd) {
     if (!cmd.contains("row") || !cmd["row"].is_number_integer() || !cmd.contains("col") ||
         !cmd["col"].is_number_integer())
-        return Fail("\"row\" and \"col\" must be integers");
+        return engine::Automation::Fail("\"row\" and \"col\" must be integers");
     std::shared_ptr<GameUI> game = FindOpenGameUI();
-    if (!game) return Fail("no game screen is open");
+    if (!game) return engine::Automation::Fail("no game screen is open");
     const int r = cmd["row"].get<int>();
     const int c = cmd["col"].get<int>();
     Item* cell = game->CellAt(r, c);
-    if (!cell) return Fail("no cell at row " + std::to_string(r) + ", column " + std::to_string(c));
+    if (!cell)
+        return engine::Automation::Fail("no cell at row " + std::to_string(r) + ", column " +
+                                        std::to_string(c));
     engine::Vector2 pixel;
     auto& hooks = engine::Automation::GetHooks();
     if (!hooks.centerPixel || !hooks.centerPixel(cell->GetTransform(), pixel))
-        return Fail("the cell has no place on the screen");
+        return engine::Automation::Fail("the cell has no place on the screen");
     return engine::Automation::TapPixel(pixel);
 }
 

@@ -141,7 +141,6 @@ const AppOptions& Application::Options() {
 void Application::SetUp(const AppOptions& options) {
     CurrentOptions() = options;
     RegisterEngineComponents();
-    RegisterRenderComponents();
     if (options.seed)
         Random::Seed(*options.seed);
     else
@@ -166,7 +165,6 @@ int Application::Run(const AppOptions& options, const std::function<bool()>& sta
     Input::Install();
     Tweens::Install();
     // Headless runs never make a sound: they play on the dummy driver.
-    Audio::Install();
     Audio::Init(Options().headless);
     Automation::Hooks& hooks = Automation::GetHooks();
     if (!hooks.screenshot)

@@ -29,13 +29,6 @@ DriverState& State() {
     return state;
 }
 
-Json Fail(const std::string& error) {
-    Json reply = Json::object();
-    reply["ok"] = false;
-    reply["error"] = error;
-    return reply;
-}
-
 Json Ok() {
     Json reply = Json::object();
     reply["ok"] = true;
@@ -69,6 +62,13 @@ std::string Automation::ObjectPath(GameObject* object, const Transform* from) {
          t = t->GetParent())
         path = path.empty() ? t->GetGameObject()->name : t->GetGameObject()->name + "/" + path;
     return path;
+}
+
+Json Automation::Fail(const std::string& error) {
+    Json reply = Json::object();
+    reply["ok"] = false;
+    reply["error"] = error;
+    return reply;
 }
 
 Automation::Hooks& Automation::GetHooks() {
@@ -125,7 +125,7 @@ Transform* Automation::ResolvePath(const std::string& path) {
 
 Json Automation::TapPixel(Vector2 pixel) {
     DriverState& s = State();
-    if (!s.hooks.pointerDown || !s.hooks.pointerUp) return Fail("no input path");
+    if (!s.hooks.pointerDown || !s.hooks.pointerUp) return Automation::Fail("no input path");
     s.hooks.pointerDown(pixel);
     StepFrames(1);
     GameObject* hit = s.hooks.lastPressed ? s.hooks.lastPressed() : nullptr;
@@ -134,7 +134,7 @@ Json Automation::TapPixel(Vector2 pixel) {
     s.hooks.pointerUp(pixel);
     StepFrames(1);
     if (!hit) {
-        Json reply = Fail("nothing received the press");
+        Json reply = Automation::Fail("nothing received the press");
         reply["frame"] = Time::FrameCount();
         return reply;
     }
@@ -172,46 +172,47 @@ Json Automation::Execute(const std::string& line, bool& quit) {
     DriverState& s = State();
     Json cmd;
     std::string error;
-    if (!ParseJson(line, cmd, &error)) return Fail("not valid JSON: " + error);
+    if (!ParseJson(line, cmd, &error)) return Automation::Fail("not valid JSON: " + error);
     if (!cmd.is_object() || !cmd.contains("cmd") || !cmd["cmd"].is_string())
-        return Fail("a command is an object with a \"cmd\" string");
+        return Automation::Fail("a command is an object with a \"cmd\" string");
     std::string name = cmd["cmd"].get<std::string>();
     if (name == "step") {
         double frames = 1;
         if (cmd.contains("frames") && !NumberMember(cmd, "frames", frames))
-            return Fail("\"frames\" must be a number");
-        if (frames < 0 || frames > 10'000'000) return Fail("\"frames\" out of range");
+            return Automation::Fail("\"frames\" must be a number");
+        if (frames < 0 || frames > 10'000'000) return Automation::Fail("\"frames\" out of range");
         StepFrames(static_cast<int>(frames));
         return FrameReply();
     }
     if (name == "wait") {
         double seconds = 0;
         if (!NumberMember(cmd, "seconds", seconds) || seconds < 0 || seconds > 1e6)
-            return Fail("\"seconds\" must be a non-negative number");
+            return Automation::Fail("\"seconds\" must be a non-negative number");
         StepFrames(static_cast<int>(std::ceil(seconds * 60 - 1e-9)));
         return FrameReply();
     }
     if (name == "tap") {
-        if (!cmd.contains("path") || !cmd["path"].is_string()) return Fail("\"path\" missing");
+        if (!cmd.contains("path") || !cmd["path"].is_string())
+            return Automation::Fail("\"path\" missing");
         std::string path = cmd["path"].get<std::string>();
         Transform* target = ResolvePath(path);
-        if (!target) return Fail("path does not resolve: " + path);
+        if (!target) return Automation::Fail("path does not resolve: " + path);
         Vector2 pixel;
         if (!s.hooks.centerPixel || !s.hooks.centerPixel(target, pixel))
-            return Fail("object has no place on the screen: " + path);
+            return Automation::Fail("object has no place on the screen: " + path);
         return TapPixel(pixel);
     }
     if (name == "click") {
         double x = 0, y = 0;
         if (!NumberMember(cmd, "x", x) || !NumberMember(cmd, "y", y))
-            return Fail("\"x\" and \"y\" must be numbers");
+            return Automation::Fail("\"x\" and \"y\" must be numbers");
         Vector2 reference{static_cast<float>(x), static_cast<float>(y)};
         Vector2 pixel = s.hooks.referenceToPixel ? s.hooks.referenceToPixel(reference) : reference;
         return TapPixel(pixel);
     }
     if (name == "key") {
         if (!cmd.contains("key") || cmd["key"] != "back")
-            return Fail("only the key \"back\" exists");
+            return Automation::Fail("only the key \"back\" exists");
         // The back key ends the game at once, without writing anything.
         if (s.hooks.backKey) s.hooks.backKey();
         quit = true;
@@ -220,11 +221,12 @@ Json Automation::Execute(const std::string& line, bool& quit) {
         return reply;
     }
     if (name == "screenshot") {
-        if (!cmd.contains("file") || !cmd["file"].is_string()) return Fail("\"file\" missing");
+        if (!cmd.contains("file") || !cmd["file"].is_string())
+            return Automation::Fail("\"file\" missing");
         std::string file = cmd["file"].get<std::string>();
         int width = 0, height = 0;
         if (!s.hooks.screenshot || !s.hooks.screenshot(file, width, height))
-            return Fail("screenshot could not be written: " + file);
+            return Automation::Fail("screenshot could not be written: " + file);
         Json reply = Ok();
         reply["file"] = file;
         reply["width"] = width;
@@ -238,7 +240,7 @@ Json Automation::Execute(const std::string& line, bool& quit) {
     }
     auto it = s.commands.find(name);
     if (it != s.commands.end()) return it->second(cmd);
-    return Fail("unknown command: " + name);
+    return Automation::Fail("unknown command: " + name);
 }
 
 int Automation::Run(std::istream& in, std::ostream& out) {

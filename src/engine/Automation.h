@@ -66,6 +66,9 @@ class Automation {
     // The names from the top-level object (or from below `from`) down to the object.
     static std::string ObjectPath(GameObject* object, const Transform* from = nullptr);
 
+    // The reply of a command that cannot be carried out.
+    static Json Fail(const std::string& error);
+
     // Starts capturing log lines for the snapshot's "log" member.
     static void Install();
 };

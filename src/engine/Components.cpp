@@ -3,14 +3,13 @@
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/SortingGroup.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -26,8 +25,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Canvas>();
     ComponentRegistry::Register<CanvasGroup>();
     ComponentRegistry::Register<Camera>();
-    ComponentRegistry::Register<CanvasScaler>();
-    ComponentRegistry::Register<SortingGroup>();
+    RegisterRenderComponents();
     RegisterInputComponents();
     RegisterAudioComponents();
 }

@@ -99,12 +99,8 @@ void InstallUIAutomation() {
     });
 
     engine::Automation::AddCommand("waitFor", [](const Json& cmd) {
-        Json reply = Json::object();
-        if (!cmd.contains("form") || !cmd["form"].is_string()) {
-            reply["ok"] = false;
-            reply["error"] = "\"form\" missing";
-            return reply;
-        }
+        if (!cmd.contains("form") || !cmd["form"].is_string())
+            return engine::Automation::Fail("\"form\" missing");
         std::string name = cmd["form"].get<std::string>();
         double timeout = cmd.contains("timeout") && cmd["timeout"].is_number()
                              ? cmd["timeout"].get<double>()
@@ -122,8 +118,8 @@ void InstallUIAutomation() {
             engine::Automation::StepFrames(1);
             found = showing();
         }
+        Json reply = found ? Json::object() : engine::Automation::Fail("form not showing: " + name);
         reply["ok"] = found;
-        if (!found) reply["error"] = "form not showing: " + name;
         reply["frame"] = engine::Time::FrameCount();
         return reply;
     });

@@ -3,7 +3,6 @@
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
-#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
@@ -21,8 +20,6 @@ Button* FindButton(GameObject* root, const char* path) {
 }  // namespace
 
 GameObject* BuildDemoScreen() {
-    RegisterInputComponents();
-    Input::Install();
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
 
     GameObject* canvas = GameObject::Create("Canvas", true);
