@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "DrawingFixture.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
@@ -15,19 +15,8 @@ using namespace engine;
 
 namespace {
 
-class LayoutTest : public EngineTest {
+class LayoutTest : public DrawingTest {
   protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        RegisterRenderComponents();
-        Screen::SetSize(540, 960);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        EventSystem::SetScreenMapping(nullptr, nullptr);
-        Input::SetReferenceMapping(nullptr, nullptr);
-        Screen::Reset();
-    }
     static GameObject* Ui(const std::string& name, GameObject* parent = nullptr) {
         auto* go = GameObject::Create(name, true);
         if (parent) go->GetTransform()->SetParent(parent->GetTransform(), false);

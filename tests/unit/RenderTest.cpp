@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "DrawingFixture.h"
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
@@ -31,21 +31,8 @@ using namespace engine;
 
 namespace {
 
-class RenderTest : public EngineTest {
+class RenderTest : public DrawingTest {
   protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        RegisterRenderComponents();
-        Screen::SetSize(540, 960);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        Renderer::ReleaseOffscreen();
-        EventSystem::SetScreenMapping(nullptr, nullptr);
-        Input::SetReferenceMapping(nullptr, nullptr);
-        Screen::Reset();
-    }
-
     static GameObject* MakeCanvas(const std::string& name, int order, bool scaled = true) {
         auto* go = GameObject::Create(name, true);
         go->AddComponent<Canvas>()->sortingOrder = order;
