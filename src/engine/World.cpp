@@ -45,8 +45,10 @@ WorldState& State() {
 void Visit(GameObject* go, bool includeInactive, const std::function<void(GameObject*)>& visit) {
     if (!includeInactive && !go->ActiveInHierarchy()) return;
     visit(go);
-    for (Transform* child : go->GetTransform()->Children())
-        Visit(child->GetGameObject(), includeInactive, visit);
+    // By index: walking the children needs no copy of the list.
+    Transform* t = go->GetTransform();
+    for (int i = 0; i < t->ChildCount(); ++i)
+        Visit(t->GetChild(i)->GetGameObject(), includeInactive, visit);
 }
 
 void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
@@ -351,8 +353,9 @@ void World::ProcessDestruction() {
 // --------------------------------------------------------------- frame steps
 
 namespace {
-std::vector<Ref<Component>> CollectRunnable() {
-    std::vector<Ref<Component>> result;
+// The enabled components of active objects, into a buffer kept between frames.
+std::vector<Ref<Component>>& CollectRunnable(std::vector<Ref<Component>>& result) {
+    result.clear();
     World::ForEachObject(false, [&](GameObject* go) {
         for (auto& c : go->Components())
             if (c->IsEnabled() && !c->IsDestroyed()) result.emplace_back(c);
@@ -362,7 +365,8 @@ std::vector<Ref<Component>> CollectRunnable() {
 }  // namespace
 
 void World::RunUpdate() {
-    auto runnable = CollectRunnable();
+    static std::vector<Ref<Component>> buffer;
+    auto& runnable = CollectRunnable(buffer);
     for (auto& ref : runnable) {
         Component* c = ref.Get();
         if (!c || !c->_awoken || c->_started || !c->IsActiveAndEnabled()) continue;
@@ -374,15 +378,18 @@ void World::RunUpdate() {
         if (!c || !c->_awoken || !c->_started || !c->IsActiveAndEnabled()) continue;
         c->Update();
     }
+    runnable.clear();
 }
 
 void World::RunLateUpdate() {
-    auto runnable = CollectRunnable();
+    static std::vector<Ref<Component>> buffer;
+    auto& runnable = CollectRunnable(buffer);
     for (auto& ref : runnable) {
         Component* c = ref.Get();
         if (!c || !c->_awoken || !c->_started || !c->IsActiveAndEnabled()) continue;
         c->LateUpdate();
     }
+    runnable.clear();
 }
 
 void World::Reset() {
