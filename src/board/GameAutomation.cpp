@@ -134,9 +134,6 @@ std::shared_ptr<GameUI> FindOpenGameUI() {
 }
 
 void InstallGameAutomation() {
-    engine::Automation::AddStateMember("player", [] {
-        return SaveModel::player ? engine::ToJson(*SaveModel::player) : Json(nullptr);
-    });
     engine::Automation::AddStateMember("sounds", [] {
         Json sounds = Json::array();
         for (const std::string& path : AudioManager::playedEffects) sounds.push_back(path);

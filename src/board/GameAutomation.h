@@ -9,5 +9,5 @@ class GameUI;
 std::shared_ptr<GameUI> FindOpenGameUI();
 
 // Adds the board to the automation driver: the snapshot members "game",
-// "player", "sounds" and "music", and the command "tapCell".
+// "sounds" and "music", and the command "tapCell".
 void InstallGameAutomation();

@@ -107,6 +107,6 @@ void GameUI::BackToGame(const std::string& param) {
         currentLevel->levelRemainTime = WholeSecondsLeft(timer);
         currentLevel->level = player.level;
         currentLevel->star = _score;
-        SaveModel::ResetItemList(itemList);
+        SaveModel::ResetItemList(ToStoredBoard(itemList));
     }
 }

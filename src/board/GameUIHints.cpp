@@ -120,7 +120,7 @@ void GameUI::OnClickReset() {
     SaveModel::UseGold(resetPrice);
     RefreshGold(-1);
     ResetCard();
-    SaveModel::ResetItemList(itemList);
+    SaveModel::ResetItemList(ToStoredBoard(itemList));
 }
 
 void GameUI::OnClickHint(bool needGold) {
@@ -187,7 +187,7 @@ void GameUI::OnClickImage() {
     }
     galleryId = drawn;
     if (currentLevel) currentLevel->galleryId = galleryId;
-    SaveModel::ResetItemList(itemList);
+    SaveModel::ResetItemList(ToStoredBoard(itemList));
 
     engine::Image* mask = viewMask.Get();
     if (mask) mask->color = engine::Color{1, 1, 1, 1};

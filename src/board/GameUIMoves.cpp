@@ -60,7 +60,7 @@ void GameUI::HideTwoItem(PathList path) {
         SaveModel::ResetItemList();
         GameFinish();
     } else {
-        SaveModel::ResetItemList(itemList);
+        SaveModel::ResetItemList(ToStoredBoard(itemList));
         CheckHaveCanLink();
     }
 }

@@ -229,7 +229,7 @@ void GameUI::CreateItems() {
             if (isBomb) bombItem = item;
         }
     }
-    SaveModel::ResetItemList(itemList);
+    SaveModel::ResetItemList(ToStoredBoard(itemList));
 }
 
 Item* GameUI::CreateItem(int i, int j, int type, bool isBomb) {

@@ -202,3 +202,17 @@ void Item::OnPointerUp(engine::PointerEventData&) {
 void Item::MyClick(const engine::PointerEventData&) {
     engine::Log::Info("点击");
 }
+
+StoredBoard ToStoredBoard(const ItemList& board) {
+    StoredBoard stored;
+    for (const auto& line : board)
+        for (const auto& cell : line) {
+            const Item* tile = cell.Get();
+            stored.itemTypeList.push_back(tile && tile->hasItem ? tile->itemType : -1);
+            if (tile && tile->isBomb) {
+                stored.bobmPos = static_cast<int>(stored.itemTypeList.size()) - 1;
+                stored.bobmTime = static_cast<int>(std::floor(tile->nowSec));
+            }
+        }
+    return stored;
+}

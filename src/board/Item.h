@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
 #include "engine/ui/EventSystem.h"
+#include "progress/SaveModel.h"
 
 namespace engine {
 class Button;
@@ -161,3 +162,7 @@ class Item : public engine::Component,
 
     bool _bound = false;
 };
+
+// The board as the player record keeps it: each cell's picture type, row by
+// row (-1 where no tile stands), and the bomb tile's place and whole seconds.
+StoredBoard ToStoredBoard(const ItemList& board);

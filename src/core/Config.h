@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/ConfigRecords.h"
+#include "core/Singleton.h"
 #include "engine/Json.h"
-#include "services/Singleton.h"
 
 // Every configuration document, loaded once at start-up into one tree, and the
 // typed records read from it. Records handed out are fresh copies each time.

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "core/Singleton.h"
 #include "engine/Json.h"
-#include "services/Singleton.h"
 
 // Turns the short names of sprites and view templates into asset paths, from
 // the two index assets read on first use.

@@ -5,17 +5,74 @@
 namespace engine {
 
 namespace {
-bool ParseInt(const std::string& text, long long& out) {
+
+std::vector<AppOption>& Registered() {
+    static std::vector<AppOption> options;
+    return options;
+}
+
+struct HelpLine {
+    const char* name;
+    const char* text;
+};
+
+// The engine's own options, as --help lists them.
+constexpr HelpLine ENGINE_HELP[] = {
+    {"--headless", "no window; frames advance on a virtual clock"},
+    {"--data-dir DIR", "where prefs.json (the save) lives"},
+    {"--assets DIR", "the asset tree (default: assets/ next to the program)"},
+    {"--seed N", "seed of the game's random source"},
+    {"--size WxH", "window size in pixels (default 540x960)"},
+    {"--frames N", "headless without a script: frames to run (default 60)"},
+    {"--script FILE", "automation script, one JSON command per line (- = stdin)"},
+    {"--font FILE", "a font file to use instead of the one fontconfig finds"},
+};
+
+std::string HelpRow(const std::string& name, const std::string& text) {
+    std::string row = "  " + name;
+    row.append(name.size() < 18 ? 18 - name.size() : 1, ' ');
+    return row + text + "\n";
+}
+
+}  // namespace
+
+bool ParseInteger(const std::string& text, long long& out) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && ptr == text.data() + text.size();
 }
-}  // namespace
+
+void AddOption(AppOption option) {
+    for (AppOption& o : Registered())
+        if (o.name == option.name) {
+            o = std::move(option);
+            return;
+        }
+    Registered().push_back(std::move(option));
+}
+
+void ClearOptions() {
+    Registered().clear();
+}
 
 std::string UsageText(const std::string& program) {
-    return "usage: " + program +
-           " [--help] [--version] [--headless] [--data-dir DIR] [--assets DIR] [--seed N]"
-           " [--size WxH] [--frames N] [--script FILE] [--ads manual|simulate] [--font FILE]"
-           " [--demo] [--level N]";
+    std::string text = "usage: " + program +
+                       " [--help] [--version] [--headless] [--data-dir DIR] [--assets DIR]"
+                       " [--seed N] [--size WxH] [--frames N] [--script FILE] [--font FILE]";
+    for (const AppOption& o : Registered()) {
+        if (!o.usage.empty())
+            text += " " + o.usage;
+        else
+            text += " [" + o.name + (o.valueName.empty() ? "" : " " + o.valueName) + "]";
+    }
+    return text;
+}
+
+std::string OptionHelp() {
+    std::string text;
+    for (const HelpLine& line : ENGINE_HELP) text += HelpRow(line.name, line.text);
+    for (const AppOption& o : Registered())
+        text += HelpRow(o.name + (o.valueName.empty() ? "" : " " + o.valueName), o.help);
+    return text;
 }
 
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& options, std::string& error) {
@@ -36,8 +93,6 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& options, std
             options.version = true;
         } else if (a == "--headless") {
             options.headless = true;
-        } else if (a == "--demo") {
-            options.demo = true;
         } else if (a == "--data-dir") {
             if (!value(options.dataDir)) return false;
         } else if (a == "--assets") {
@@ -46,17 +101,10 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& options, std
             if (!value(options.font)) return false;
         } else if (a == "--script") {
             if (!value(options.script)) return false;
-        } else if (a == "--ads") {
-            if (!value(v)) return false;
-            if (v != "manual" && v != "simulate") {
-                error = "--ads takes manual or simulate";
-                return false;
-            }
-            options.ads = v;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             long long n = 0;
-            if (!ParseInt(v, n) || n < 0) {
+            if (!ParseInteger(v, n) || n < 0) {
                 error = "--seed takes a non-negative integer";
                 return false;
             }
@@ -64,33 +112,32 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& options, std
         } else if (a == "--frames") {
             if (!value(v)) return false;
             long long n = 0;
-            if (!ParseInt(v, n) || n < 0) {
+            if (!ParseInteger(v, n) || n < 0) {
                 error = "--frames takes a non-negative integer";
                 return false;
             }
             options.frames = static_cast<int>(n);
-        } else if (a == "--level") {
-            if (!value(v)) return false;
-            long long n = 0;
-            if (!ParseInt(v, n) || n < 1 || n > 1'000'000) {
-                error = "--level takes a level number from 1";
-                return false;
-            }
-            options.level = static_cast<int>(n);
         } else if (a == "--size") {
             if (!value(v)) return false;
             auto x = v.find('x');
             long long w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) ||
-                !ParseInt(v.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192) {
+            if (x == std::string::npos || !ParseInteger(v.substr(0, x), w) ||
+                !ParseInteger(v.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192) {
                 error = "--size takes WIDTHxHEIGHT, for example 540x960";
                 return false;
             }
             options.width = static_cast<int>(w);
             options.height = static_cast<int>(h);
         } else {
-            error = "unknown option: " + a;
-            return false;
+            const AppOption* match = nullptr;
+            for (const AppOption& o : Registered())
+                if (o.name == a) match = &o;
+            if (!match) {
+                error = "unknown option: " + a;
+                return false;
+            }
+            if (!match->valueName.empty() && !value(v)) return false;
+            if (match->apply && !match->apply(v, error)) return false;
         }
     }
     return true;

@@ -8,12 +8,11 @@
 
 namespace engine {
 
-// The command line shared by every run of the game.
+// The engine's part of the command line: what every program on the engine takes.
 struct AppOptions {
     bool help = false;
     bool version = false;
     bool headless = false;
-    bool demo = false;
     std::string dataDir;  // empty: the default data directory
     std::string assets;   // empty: the asset tree next to the binary
     std::optional<uint64_t> seed;
@@ -21,13 +20,33 @@ struct AppOptions {
     int height = 960;
     int frames = -1;     // headless without a script: frames to run (default 60)
     std::string script;  // automation script ("-" = standard input)
-    std::string ads;     // "manual" or "simulate"; empty: by mode
     std::string font;    // a font file instead of the one fontconfig finds
-    int level = 0;       // above 0: open the game screen at this level instead of the lobby
 };
+
+// An option that the application adds to the engine's own.
+struct AppOption {
+    std::string name;       // "--mode"
+    std::string valueName;  // "MODE"; empty: a flag that takes no value
+    std::string usage;      // how the usage line shows it, "[--mode a|b]"; empty: from the name
+    std::string help;       // one line for --help
+    // Receives the value ("" for a flag); false with a message refuses it.
+    std::function<bool(const std::string& value, std::string& error)> apply;
+};
+
+// Adds or replaces an application option (by name). Options are parsed, shown
+// and listed in the order they were added, after the engine's own.
+void AddOption(AppOption option);
+// Forgets every application option (tests).
+void ClearOptions();
 
 // Parses argv; false with a message on a bad command line.
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& options, std::string& error);
+// The one-line usage of every option.
 std::string UsageText(const std::string& program);
+// One line per option, name and meaning, for --help.
+std::string OptionHelp();
+
+// Reads a whole decimal number; false when the text is anything else.
+bool ParseInteger(const std::string& text, long long& out);
 
 }  // namespace engine

@@ -30,6 +30,11 @@ AppOptions& CurrentOptions() {
     return options;
 }
 
+AppIdentity& CurrentIdentity() {
+    static AppIdentity identity;
+    return identity;
+}
+
 int RunHeadless(int frames) {
     Automation::StepFrames(frames);
     return 0;
@@ -77,9 +82,9 @@ int RunWindow(const AppOptions& options) {
         Log::Error(std::string("Video could not start: ") + SDL_GetError());
         return 1;
     }
-    SDL_Window* window =
-        SDL_CreateWindow("PairLink", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                         options.height, SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow(CurrentIdentity().title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                                          SDL_WINDOW_RESIZABLE);
     if (!window) {
         Log::Error(std::string("The window could not be opened: ") + SDL_GetError());
         return 1;
@@ -138,6 +143,10 @@ const AppOptions& Application::Options() {
     return CurrentOptions();
 }
 
+void Application::SetIdentity(const AppIdentity& identity) {
+    CurrentIdentity() = identity;
+}
+
 void Application::SetUp(const AppOptions& options) {
     CurrentOptions() = options;
     RegisterEngineComponents();
@@ -148,7 +157,8 @@ void Application::SetUp(const AppOptions& options) {
     // Scripted runs are headless: frames advance only when the script says so.
     if (!options.script.empty()) CurrentOptions().headless = true;
     if (CurrentOptions().headless) Time::SetClock(std::make_shared<VirtualClock>());
-    Prefs::Open(options.dataDir.empty() ? Prefs::DefaultDataDir() : options.dataDir);
+    Prefs::Open(options.dataDir.empty() ? Prefs::DefaultDataDir(CurrentIdentity().dataName)
+                                        : options.dataDir);
     Assets::SetRoot(options.assets.empty() ? Assets::DefaultRoot() : options.assets);
     // Headless runs draw offscreen at the asked size; a window sets its own.
     Screen::SetSize(options.width, options.height);

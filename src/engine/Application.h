@@ -7,6 +7,12 @@
 
 namespace engine {
 
+// What the program on the engine calls itself.
+struct AppIdentity {
+    std::string title = "Application";     // the window title
+    std::string dataName = "application";  // the folder of the default data directory
+};
+
 // Sets up the engine's services from the command line and runs the main loop.
 class Application {
   public:
@@ -16,6 +22,8 @@ class Application {
     // opening a window (also used by tests and tools).
     static void SetUp(const AppOptions& options);
     static const AppOptions& Options();
+    // Before Run or SetUp: the window title and the default data folder's name.
+    static void SetIdentity(const AppIdentity& identity);
 };
 
 }  // namespace engine

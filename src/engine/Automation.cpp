@@ -152,10 +152,8 @@ Json Automation::Snapshot() {
     Scene* scene = World::ActiveScene();
     state["scene"] = scene ? scene->name : "";
     state["prefs"] = Prefs::Flushed();
+    // Then what the program added, in the order it was added.
     for (auto& [name, member] : s.members) state[name] = member();
-    // Members of the contract that nothing has filled yet.
-    if (!state.contains("native")) state["native"] = Json::array();
-    if (!state.contains("game")) state["game"] = nullptr;
     Json log = Json::array();
     for (auto& line : s.logSinceSnapshot) {
         Json l = Json::object();

@@ -21,11 +21,11 @@ class Automation {
     using Member = std::function<Json()>;
 
     // What the driver needs from the rest of the program; the engine fills the
-    // defaults and the game refines them (forms, the board).
+    // defaults and the program refines them.
     struct Hooks {
-        // The object a tap path's first segment names (a form or a top-level object).
+        // The object a tap path's first segment names (else a top-level object of that name).
         std::function<Transform*(const std::string& name)> resolveRoot;
-        // The name path of an object from its form's root ("MainUI/PlayBtn").
+        // The name path of an object as the program names it ("Screen/Button").
         std::function<std::string(GameObject*)> namePath;
         // The screen pixel at the centre of an object.
         std::function<bool(Transform*, Vector2& pixel)> centerPixel;
@@ -42,9 +42,11 @@ class Automation {
     };
 
     static Hooks& GetHooks();
-    // Adds or replaces a command ("waitFor", "tapCell", "native", ...).
+    // Adds or replaces a command that the program defines beside the engine's own.
     static void AddCommand(const std::string& name, Command command);
-    // Adds or replaces a member of the state snapshot.
+    // Adds or replaces a member of the state snapshot. The engine's own members
+    // ("ok", "frame", "time", "scene", "prefs") come first, then the added ones
+    // in the order they were first added, then "log".
     static void AddStateMember(const std::string& name, Member member);
 
     // Runs a whole script; answers the exit code.

@@ -256,9 +256,9 @@ std::string Prefs::DataDir() {
     return State().dataDir;
 }
 
-std::string Prefs::DefaultDataDir() {
+std::string Prefs::DefaultDataDir(const std::string& appName) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return (fs::path(xdg) / "pairlink").string();
+    if (xdg && *xdg) return (fs::path(xdg) / appName).string();
     fs::path base(".");
     if (const char* home = std::getenv("HOME"); home && *home) {
         base = home;
@@ -266,7 +266,7 @@ std::string Prefs::DefaultDataDir() {
                entry && entry->pw_dir && *entry->pw_dir) {
         base = entry->pw_dir;
     }
-    return (base / ".local" / "share" / "pairlink").string();
+    return (base / ".local" / "share" / appName).string();
 }
 
 void Prefs::SetCrashBeforeRenameForTest(bool crash) {

@@ -38,8 +38,8 @@ class Prefs {
     static Json Flushed();
     // Empty before Open.
     static std::string DataDir();
-    // $XDG_DATA_HOME/pairlink, else $HOME/.local/share/pairlink.
-    static std::string DefaultDataDir();
+    // $XDG_DATA_HOME/<appName>, else $HOME/.local/share/<appName>.
+    static std::string DefaultDataDir(const std::string& appName);
 
     // Makes Save write and sync the temporary file and then stop short of
     // renaming it, as if the process died there.

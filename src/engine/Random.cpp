@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <random>
+#include <string>
 
 namespace engine {
 
@@ -80,6 +81,21 @@ float Random::Range(float min, float max) {
 
 double Random::Value() {
     return static_cast<double>(Next() >> 11) / UNIT_STEPS;
+}
+
+std::string Random::NewId() {
+    std::uint64_t high = Next();
+    std::uint64_t low = Next();
+    // A random (version 4, RFC 4122 variant) identifier.
+    high = (high & ~0xF000ull) | 0x4000ull;
+    low = (low & ~(0xC000ull << 48)) | (0x8000ull << 48);
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string text(32, '0');
+    for (int i = 0; i < 16; ++i) {
+        text[static_cast<size_t>(15 - i)] = DIGITS[(high >> (4 * i)) & 0xF];
+        text[static_cast<size_t>(31 - i)] = DIGITS[(low >> (4 * i)) & 0xF];
+    }
+    return text;
 }
 
 }  // namespace engine

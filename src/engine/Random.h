@@ -5,6 +5,7 @@
 // same sequence whatever the standard library.
 
 #include <cstdint>
+#include <string>
 
 namespace engine {
 
@@ -24,6 +25,9 @@ class Random {
 
     // The next raw 64-bit output.
     static std::uint64_t Next();
+    // A random (version 4, RFC 4122 variant) identifier as 32 lower-case
+    // hexadecimal digits, without dashes; takes two raw draws.
+    static std::string NewId();
 };
 
 }  // namespace engine

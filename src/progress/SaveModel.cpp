@@ -5,13 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "board/Item.h"
 #include "core/Config.h"
 #include "core/JsonExtention.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/Random.h"
 #include "progress/GalleryModel.h"
-#include "services/ViewUtils.h"
 
 namespace {
 
@@ -78,7 +77,7 @@ Save& SaveModel::GetPlayer() {
 
 void SaveModel::CreateSave() {
     Save fresh;
-    fresh.name = ViewUtils::GenerateUUID();
+    fresh.name = engine::Random::NewId();
     player = std::move(fresh);
     CheckSave();
 }
@@ -162,18 +161,13 @@ void SaveModel::LevelUp() {
     ForceStorageSave();
 }
 
-void SaveModel::ResetItemList(const ItemList& board) {
+void SaveModel::ResetItemList(const StoredBoard& board) {
     CurrentLevel& level = GetPlayer().currentLevel;
-    level.itemTypeList.clear();
-    for (const auto& line : board)
-        for (const auto& cell : line) {
-            const Item* tile = cell.Get();
-            level.itemTypeList.push_back(tile && tile->hasItem ? tile->itemType : -1);
-            if (tile && tile->isBomb) {
-                level.bobmPos = static_cast<int>(level.itemTypeList.size()) - 1;
-                level.bobmTime = static_cast<int>(std::floor(tile->nowSec));
-            }
-        }
+    level.itemTypeList = board.itemTypeList;
+    if (board.bobmPos >= 0) {
+        level.bobmPos = board.bobmPos;
+        level.bobmTime = board.bobmTime;
+    }
     ForceStorageSave();
 }
 

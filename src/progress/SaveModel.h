@@ -3,9 +3,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "board/BoardTypes.h"
 #include "progress/Save.h"
+
+// A board as the record keeps it: every cell's picture type, row by row (-1
+// where no tile stands), and where a bomb tile stands its index in that list
+// and its whole seconds left. The board fills it in; the record only stores it.
+struct StoredBoard {
+    std::vector<int> itemTypeList;
+    int bobmPos = -1;  // -1: no bomb tile stands
+    int bobmTime = 0;
+};
 
 // The one player record in memory, its storage and the gold rules.
 class SaveModel {
@@ -48,10 +57,10 @@ class SaveModel {
     static void NotifySwitch(bool on);
 
     static void LevelUp();
-    // Stores the board, row by row, into the in-progress level (a cell's
-    // picture type, or -1 where no tile stands; the bomb tile's place and its
-    // whole seconds) and saves. Without a board the stored list is only emptied.
-    static void ResetItemList(const ItemList& board);
+    // Stores the board into the in-progress level and saves; the bomb's place
+    // and seconds change only while a bomb tile stands. Without a board the
+    // stored list is only emptied.
+    static void ResetItemList(const StoredBoard& board);
     static void ResetItemList();
     static void ClearCurrentLevel();
     static bool IsGalleryUnlock(int galleryId);

@@ -2,8 +2,8 @@
 
 #include <functional>
 
+#include "core/Singleton.h"
 #include "engine/Coroutine.h"
-#include "services/Singleton.h"
 
 // A smaller runner of step-wise tasks that lives for the whole run.
 class AllSceneTaskRunner : public PersistentSingleton<AllSceneTaskRunner> {

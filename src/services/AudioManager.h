@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/Audio.h"
 #include "engine/Coroutine.h"
-#include "services/Singleton.h"
 
 // The background music and the short sound effects: one source for music and
 // two for effects on its own object, so that a new effect can start while

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "core/Singleton.h"
 #include "engine/GameObject.h"
-#include "services/Singleton.h"
 
 // The child lookup every view shares, and small helpers built on it.
 class PlatformHelper : public PersistentSingleton<PlatformHelper> {

@@ -76,16 +76,5 @@ engine::GameObject* ViewUtils::CreateFromTemplateAndSetParent(engine::Transform*
 }
 
 std::string ViewUtils::GenerateUUID() {
-    std::uint64_t high = engine::Random::Next();
-    std::uint64_t low = engine::Random::Next();
-    // A random (version 4, RFC 4122 variant) identifier.
-    high = (high & ~0xF000ull) | 0x4000ull;
-    low = (low & ~(0xC000ull << 48)) | (0x8000ull << 48);
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    std::string text(32, '0');
-    for (int i = 0; i < 16; ++i) {
-        text[static_cast<size_t>(15 - i)] = DIGITS[(high >> (4 * i)) & 0xF];
-        text[static_cast<size_t>(31 - i)] = DIGITS[(low >> (4 * i)) & 0xF];
-    }
-    return text;
+    return engine::Random::NewId();
 }

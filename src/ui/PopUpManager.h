@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "services/Singleton.h"
+#include "core/Singleton.h"
 #include "ui/Map.h"
 
 // Queues of actions per view type; closing a notice runs the next one.

@@ -5,7 +5,7 @@
 
 #include "CoreTestSupport.h"
 #include "EngineFixture.h"
-#include "core/GameComponents.h"
+#include "app/GameComponents.h"
 #include "engine/Audio.h"
 #include "engine/Prefs.h"
 #include "services/AudioManager.h"

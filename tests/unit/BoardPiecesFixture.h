@@ -9,7 +9,7 @@
 
 #include "CoreTestSupport.h"
 #include "EngineFixture.h"
-#include "core/GameComponents.h"
+#include "app/GameComponents.h"
 #include "core/MessageCenter.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"

@@ -12,15 +12,15 @@
 
 #include "EngineFixture.h"
 #include "FormsReset.h"
+#include "app/GameComponents.h"
 #include "core/Config.h"
 #include "core/IndexManager.h"
 #include "core/MessageCenter.h"
+#include "core/Singleton.h"
 #include "core/iResourceManager.h"
 #include "engine/Assets.h"
 #include "engine/Tween.h"
-#include "services/Singleton.h"
 #include "ui/UIBase.h"
-#include "ui/UIComponents.h"
 #include "ui/UIManager.h"
 #include "ui/UIMaskMgr.h"
 
@@ -70,7 +70,7 @@ class FormsTest : public EngineTest {
 
     void SetUp() override {
         EngineTest::SetUp();
-        RegisterUIComponents();
+        RegisterGameComponents();
         root = fs::temp_directory_path() /
                ("pairlink-forms-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());

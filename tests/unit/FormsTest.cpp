@@ -27,8 +27,9 @@ TEST(UITypeTest, NewFormHasTheDefaults) {
     EXPECT_TRUE(t.LinkUIName.empty());
 }
 
-// The game's main loop, registry and stacks after each step.
-TEST_F(FormsTest, WorkedExampleOfTheMainLoop) {
+// Lobby, game, pause, back to the lobby and into a new game: the registry, the
+// stacks and the camera depth after each step.
+TEST_F(FormsTest, LobbyGamePauseLobbyGameKeepsRegistryStacksAndDepth) {
     struct Step {
         std::function<void()> run;
         NameList registry, normal, popup;

@@ -184,7 +184,7 @@ TEST(GameUIShuffle, RandomSort1MovesEveryEntryToALaterPlace) {
 
 // Two rows of three cells: the middle of the second row is empty and the first
 // cell of the first row is a bomb with 7.8 s left.
-TEST_F(GameUITest, ResetItemListStoresTheSixCellExample) {
+TEST_F(GameUITest, StoringABoardKeepsCellTypesEmptyCellsAndTheBombsWholeSeconds) {
     ItemList board(2);
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -195,7 +195,7 @@ TEST_F(GameUITest, ResetItemListStoresTheSixCellExample) {
         }
     board[0][0]->isBomb = true;
     board[0][0]->nowSec = 7.8f;
-    SaveModel::ResetItemList(board);
+    SaveModel::ResetItemList(ToStoredBoard(board));
     const CurrentLevel& stored = Player().currentLevel;
     EXPECT_EQ(stored.itemTypeList, (std::vector<int>{1, 2, 3, 4, -1, 6}));
     EXPECT_EQ(stored.bobmPos, 0);

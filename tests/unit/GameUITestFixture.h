@@ -12,9 +12,9 @@
 #include "CoreTestSupport.h"
 #include "EngineFixture.h"
 #include "FormsReset.h"
+#include "app/GameComponents.h"
 #include "board/GameUI.h"
 #include "board/Item.h"
-#include "core/GameComponents.h"
 #include "core/IndexManager.h"
 #include "core/MessageCenter.h"
 #include "engine/Audio.h"
@@ -31,7 +31,6 @@
 #include "services/AudioManager.h"
 #include "services/TaskRunner.h"
 #include "services/TextTimer.h"
-#include "ui/UIComponents.h"
 #include "ui/UIManager.h"
 #include "ui/UIMaskMgr.h"
 
@@ -71,7 +70,6 @@ class GameUITest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        RegisterUIComponents();
         RegisterGameComponents();
         engine::RegisterAudioComponents();
         engine::Tweens::Install();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "app/DemoScreen.h"
 #include "engine/Assets.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/DemoScreen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

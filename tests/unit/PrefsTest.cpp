@@ -226,15 +226,15 @@ TEST_F(PrefsTest, DefaultDataDirFollowsXdgThenHome) {
     EnvOverride home("HOME", "/home/player");
     {
         EnvOverride xdg("XDG_DATA_HOME", "/data/xdg");
-        EXPECT_EQ(Prefs::DefaultDataDir(), "/data/xdg/pairlink");
+        EXPECT_EQ(Prefs::DefaultDataDir("pairlink"), "/data/xdg/pairlink");
     }
     {
         EnvOverride xdg("XDG_DATA_HOME", "");
-        EXPECT_EQ(Prefs::DefaultDataDir(), "/home/player/.local/share/pairlink");
+        EXPECT_EQ(Prefs::DefaultDataDir("pairlink"), "/home/player/.local/share/pairlink");
     }
     {
         EnvOverride xdg("XDG_DATA_HOME", nullptr);
-        EXPECT_EQ(Prefs::DefaultDataDir(), "/home/player/.local/share/pairlink");
+        EXPECT_EQ(Prefs::DefaultDataDir("pairlink"), "/home/player/.local/share/pairlink");
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DrawingFixture.h"
+#include "app/DemoScreen.h"
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
@@ -21,7 +22,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/ui/DemoScreen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SortingGroup.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CoreTestSupport.h"
-#include "core/GameBoot.h"
+#include "app/GameManager.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "progress/GalleryModel.h"
@@ -219,7 +219,7 @@ TEST_F(SaveModelTest, BootLoadsTheConfigurationThenTheRecord) {
     Prefs::SetString("USER_SAVE", text);
     LogCapture capture;
     std::string error = "stale";
-    ASSERT_TRUE(GameBoot::LoadCoreData(error)) << error;
+    ASSERT_TRUE(GameManager::LoadCoreData(error)) << error;
     EXPECT_EQ(error, "");
     EXPECT_TRUE(capture.Contains(LogLevel::INFO, text));
     EXPECT_EQ(SaveModel::GetPlayer().level, 4);
@@ -231,7 +231,7 @@ TEST_F(SaveModelTest, BootLoadsTheConfigurationThenTheRecord) {
     coretest::TempDir dir("boot");
     coretest::AssetRoot broken(dir.path.string());
     Config::Destory();
-    EXPECT_FALSE(GameBoot::LoadCoreData(error));
+    EXPECT_FALSE(GameManager::LoadCoreData(error));
     EXPECT_NE(error.find("Config/Index/ConfigIndex"), std::string::npos) << error;
     EXPECT_FALSE(SaveModel::player.has_value());
 }

@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
+#include "core/Singleton.h"
 #include "engine/GameObject.h"
 #include "services/BehaviourDelegate.h"
-#include "services/Singleton.h"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "core/GameComponents.h"
+#include "app/GameComponents.h"
 
 #include "board/Item.h"
 #include "board/LineItem.h"
@@ -9,6 +9,9 @@
 #include "services/PlatformHelper.h"
 #include "services/TaskRunner.h"
 #include "services/TextTimer.h"
+#include "ui/UIManager.h"
+#include "ui/UIMaskMgr.h"
+#include "ui/WaitingPanel.h"
 
 void RegisterGameComponents() {
     engine::ComponentRegistry::Register<TextTimer>();
@@ -16,6 +19,9 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<AllSceneTaskRunner>();
     engine::ComponentRegistry::Register<PlatformHelper>();
     engine::ComponentRegistry::Register<BehaviourDelegate>();
+    engine::ComponentRegistry::Register<UIManager>();
+    engine::ComponentRegistry::Register<UIMaskMgr>();
+    engine::ComponentRegistry::Register<WaitingPanel>();
     engine::ComponentRegistry::Register<Item>();
     engine::ComponentRegistry::Register<LineItem>();
     engine::ComponentRegistry::Register<Star>();

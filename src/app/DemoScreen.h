@@ -1,13 +1,11 @@
 #pragma once
 
 namespace engine {
-
 class GameObject;
+}
 
 // The UI demo screen (--demo): an event system, a scaled root canvas named
 // "Canvas" and the view template "Prefabs/Demo/Demo" under it, with its toggle
 // and mask buttons wired. Answers the template's root, or null (logged) when
 // the template is missing.
-GameObject* BuildDemoScreen();
-
-}  // namespace engine
+engine::GameObject* BuildDemoScreen();

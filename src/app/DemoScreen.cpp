@@ -1,4 +1,4 @@
-#include "engine/ui/DemoScreen.h"
+#include "app/DemoScreen.h"
 
 #include "engine/Assets.h"
 #include "engine/Audio.h"
@@ -10,7 +10,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 
-namespace engine {
+using namespace engine;
 
 namespace {
 Button* FindButton(GameObject* root, const char* path) {
@@ -65,5 +65,3 @@ GameObject* BuildDemoScreen() {
         });
     return root;
 }
-
-}  // namespace engine

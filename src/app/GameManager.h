@@ -2,8 +2,9 @@
 
 #include <string>
 
-// The start's loading of the configuration and the player record.
-class GameBoot {
+// The start-up of the application: every layer is wired from here, so it sits
+// above them all.
+class GameManager {
   public:
     // Loads and checks every configuration document, then reads (or creates)
     // the player record, logging its stored text. False, with a message that

@@ -1,9 +1,9 @@
-#include "core/GameBoot.h"
+#include "app/GameManager.h"
 
 #include "core/Config.h"
 #include "progress/SaveModel.h"
 
-bool GameBoot::LoadCoreData(std::string& error) {
+bool GameManager::LoadCoreData(std::string& error) {
     Config* config = Config::Instance();
     if (!config->Init()) {
         error = config->LastError();

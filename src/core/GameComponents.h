@@ -1,5 +1,0 @@
-#pragma once
-
-// Registers the game's own component kinds under their names, so that view
-// templates and lookups by kind name find them. Safe to call more than once.
-void RegisterGameComponents();
