@@ -1,5 +1,6 @@
 #include "app/GameComponents.h"
 
+#include "app/GameManager.h"
 #include "board/Item.h"
 #include "board/LineItem.h"
 #include "board/Star.h"
@@ -25,4 +26,5 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<Item>();
     engine::ComponentRegistry::Register<LineItem>();
     engine::ComponentRegistry::Register<Star>();
+    engine::ComponentRegistry::Register<GameManager>();
 }

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
             }
         }
         engine::World::LoadScene(firstScene);
+        if (!demo) GameManager::Instance();
         // Until the lobby exists the game opens on the board: the stored level,
         // or level N with --level N.
         if (!demo) GameUI::StartAtLevel(level);
