@@ -164,13 +164,13 @@ void Application::SetUp(const AppOptions& options) {
     Screen::SetSize(options.width, options.height);
 }
 
-int Application::Run(const AppOptions& options, const std::function<bool()>& start) {
+bool Application::Start(const AppOptions& options, const std::function<bool()>& start) {
     SetUp(options);
     std::string fontError;
     if (!Fonts::Init(options.font, fontError)) {
         Log::Error("No usable font: " + fontError);
         SDL_Quit();
-        return 1;
+        return false;
     }
     Input::Install();
     Tweens::Install();
@@ -185,23 +185,30 @@ int Application::Run(const AppOptions& options, const std::function<bool()>& sta
         };
     if (!options.script.empty()) Automation::Install();
     if (start && !start()) {
-        Audio::Shutdown();
-        Renderer::ReleaseOffscreen();
-        Fonts::Shutdown();
-        SDL_Quit();
-        return 1;
+        Shutdown();
+        return false;
     }
-    int code = 0;
-    if (!Options().script.empty())
-        code = RunScript(Options().script);
-    else if (Options().headless)
-        code = RunHeadless(options.frames < 0 ? 60 : options.frames);
-    else
-        code = RunWindow(options);
+    return true;
+}
+
+int Application::RunLoop() {
+    const AppOptions& options = Options();
+    if (!options.script.empty()) return RunScript(options.script);
+    if (options.headless) return RunHeadless(options.frames < 0 ? 60 : options.frames);
+    return RunWindow(options);
+}
+
+void Application::Shutdown() {
     Audio::Shutdown();
     Renderer::ReleaseOffscreen();
     Fonts::Shutdown();
     SDL_Quit();
+}
+
+int Application::Run(const AppOptions& options, const std::function<bool()>& start) {
+    if (!Start(options, start)) return 1;
+    int code = RunLoop();
+    Shutdown();
     return code;
 }
 

@@ -18,6 +18,12 @@ class Application {
   public:
     // start runs once everything is set up (it loads the first scene). Answers the exit code.
     static int Run(const AppOptions& options, const std::function<bool()>& start);
+    // Run in three steps, for a host that drives the frames itself: Start sets
+    // everything up and calls start (false: nothing is left running), RunLoop
+    // runs the script, the headless frames or the window, Shutdown ends it all.
+    static bool Start(const AppOptions& options, const std::function<bool()>& start);
+    static int RunLoop();
+    static void Shutdown();
     // Prepares time, randomness, the preference store and the asset root without
     // opening a window (also used by tests and tools).
     static void SetUp(const AppOptions& options);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/GameOptions.h"
+#include "engine/App.h"
+
+// Reads the command line into the engine's options and the game's. Answers -1
+// when the game is to start; otherwise the exit code of a run that ends here:
+// 0 after --help or --version (printed), 2 after a bad command line (the
+// message and the usage line on standard error).
+int ReadCommandLine(const std::vector<std::string>& args, engine::AppOptions& options,
+                    GameOptions& game);
+
+// What the engine runs once it is set up: wires the game, loads the
+// configuration and the player record (false, with the message on standard
+// error, when the configuration cannot serve) and opens the first screen.
+std::function<bool()> GameStarter(const GameOptions& game);
