@@ -1,0 +1,104 @@
+#include "services/AdsManager.h"
+
+#include <utility>
+
+#include "engine/Log.h"
+#include "services/NativeCallbacks.h"
+
+void AdsManager::Awake() {
+    NativeCallbacks::Install();
+    AdsManager* live = instance.Get();
+    if (live && live != this) {
+        engine::Destroy(GetGameObject());
+        return;
+    }
+    instance = engine::Ref<AdsManager>(this);
+}
+
+void AdsManager::OnDestroy() {
+    if (instance.Get() == this || !instance) instance.Reset();
+}
+
+NativeBridge& AdsManager::Bridge() {
+    if (!_androidBridge) _androidBridge = NativeBridge::GetInstance(AndroidBridge);
+    return *_androidBridge;
+}
+
+void AdsManager::ShowBanner() {
+    engine::Log::Info("Banner");
+    Bridge().Call("ShowBanner");
+}
+
+void AdsManager::CloseBanner() {
+    Bridge().Call("CloseBanner");
+}
+
+void AdsManager::ShowNative() {
+    engine::Log::Info("原生！");
+    Bridge().Call("ShowNative");
+}
+
+void AdsManager::CloseNative() {
+    Bridge().Call("CloseNative");
+}
+
+void AdsManager::ShowInsertVideo() {
+    engine::Log::Info("InsertVideo");
+    Bridge().Call("OnInsertScreen");
+}
+
+void AdsManager::LoadVideo() {
+    Bridge().Call("OnLoadVideo");
+}
+
+void AdsManager::ShowVideo(std::function<void()> onVideoShown) {
+    engine::Log::Info("Video");
+    _onVideoShown = std::move(onVideoShown);
+    Bridge().Call("showRewardedVideo");
+}
+
+void AdsManager::Vibrate(int Vibrate) {
+    NativeBridge& bridge = Bridge();
+    if (!bridge.IsMobile()) return;
+    bridge.Call("Vibrate", Vibrate);
+}
+
+void AdsManager::Appraise() {
+    Bridge().Call("Appraise");
+}
+
+void AdsManager::More(std::string packName) {
+    Bridge().Call("More", packName);
+}
+
+std::string AdsManager::GetChannel() {
+    return Bridge().CallString("getChannel");
+}
+
+void AdsManager::SendUserAgree() {
+    Bridge().Call("sendAgreed");
+}
+
+void AdsManager::requestPermission() {
+    Bridge().Call("requestPermission");
+}
+
+void AdsManager::OnJavaBack() {
+    // A copy: the reward may ask for the next video, which replaces the stored one.
+    if (std::function<void()> reward = _onVideoShown) reward();
+}
+
+void AdsManager::OnJavaMassage(std::string msg) {
+    engine::Json parsed;
+    if (!engine::ParseJson(msg, parsed) || !parsed.is_object()) {
+        javaMassage = JavaMassage{};
+        return;
+    }
+    javaMassage = engine::FromJson<JavaMassage>(parsed);
+    if (!onJavaMassageAction) return;
+    // Cleared before the call, so that a receiver set by the action stays for
+    // the next message.
+    std::function<void(JavaMassage)> action = std::move(onJavaMassageAction);
+    onJavaMassageAction = nullptr;
+    action(javaMassage);
+}

@@ -1,0 +1,22 @@
+#include "services/NativeBridge.h"
+
+#include <utility>
+
+#include "services/DesktopNative.h"
+
+namespace {
+std::shared_ptr<NativeBridge>& Installed() {
+    static std::shared_ptr<NativeBridge> installed;
+    return installed;
+}
+}  // namespace
+
+void NativeBridge::Install(std::shared_ptr<NativeBridge> bridge) {
+    Installed() = std::move(bridge);
+}
+
+std::shared_ptr<NativeBridge> NativeBridge::GetInstance(std::string_view className) {
+    (void)className;
+    if (Installed()) return Installed();
+    return DesktopNative::Instance();
+}

@@ -1,0 +1,115 @@
+#include "services/NativeVideoOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "services/NativeCallbacks.h"
+
+namespace {
+
+constexpr int UI_LAYER = 5;
+// The shadow colour of the game's dark overlays.
+constexpr engine::Color DIM{0x3A / 255.0f, 0x24 / 255.0f, 0x14 / 255.0f, 0.45f};
+constexpr engine::Color SCREEN{0x3A / 255.0f, 0x24 / 255.0f, 0x14 / 255.0f, 0.95f};
+// Game time is summed frame by frame; this absorbs the rounding of that sum.
+constexpr double TIME_SLACK = 1e-6;
+
+engine::GameObject* Child(engine::GameObject* parent, const char* name) {
+    engine::GameObject* go = engine::GameObject::Create(name, true);
+    go->layer = UI_LAYER;
+    go->GetTransform()->SetParent(parent->GetTransform(), false);
+    return go;
+}
+
+void Stretch(engine::RectTransform* rect) {
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    rect->sizeDelta = {0, 0};
+    rect->anchoredPosition = {0, 0};
+}
+
+engine::Text* Label(engine::GameObject* parent, const char* name, const std::string& text,
+                    int fontSize, float y) {
+    engine::GameObject* go = Child(parent, name);
+    engine::RectTransform* rect = go->GetRectTransform();
+    rect->sizeDelta = {900, static_cast<float>(fontSize) * 2};
+    rect->anchoredPosition = {0, y};
+    auto* label = go->AddComponent<engine::Text>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->bold = true;
+    label->color = engine::Color::White();
+    return label;
+}
+
+}  // namespace
+
+NativeVideoOverlay* NativeVideoOverlay::Play(float seconds) {
+    if (NativeVideoOverlay* playing = current.Get()) return playing;
+
+    engine::GameObject* root = engine::GameObject::Create(OBJECT_NAME, true);
+    root->layer = UI_LAYER;
+    // A video that started in one scene finishes in the next.
+    engine::DontDestroyOnLoad(root);
+    root->GetRectTransform()->sizeDelta = {1080, 1920};
+    auto* camera = root->AddComponent<engine::Camera>();
+    camera->depth = CAMERA_DEPTH;
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = SORTING_ORDER;
+    canvas->worldCamera = engine::Ref<engine::Camera>(camera);
+    root->AddComponent<engine::CanvasScaler>();
+    root->AddComponent<engine::GraphicRaycaster>();
+
+    // The dim catches every press, so nothing below can be tapped meanwhile.
+    engine::GameObject* dim = Child(root, "Dim");
+    Stretch(dim->GetRectTransform());
+    dim->AddComponent<engine::Image>()->color = DIM;
+
+    engine::GameObject* screen = Child(root, "Screen");
+    screen->GetRectTransform()->sizeDelta = {960, 540};
+    screen->AddComponent<engine::Image>()->color = SCREEN;
+    Label(screen, "Title", TITLE, 56, 110);
+    engine::Text* countdown = Label(screen, "Countdown", "", 120, -70);
+
+    auto* overlay = root->AddComponent<NativeVideoOverlay>();
+    overlay->duration = seconds;
+    overlay->startTime = engine::Time::GameTime();
+    overlay->countdownLabel = engine::Ref<engine::Text>(countdown);
+    overlay->RefreshLabel();
+    current = engine::Ref<NativeVideoOverlay>(overlay);
+    return overlay;
+}
+
+float NativeVideoOverlay::SecondsLeft() const {
+    double left = static_cast<double>(duration) - (engine::Time::GameTime() - startTime);
+    return static_cast<float>(std::max(left, 0.0));
+}
+
+void NativeVideoOverlay::RefreshLabel() {
+    engine::Text* label = countdownLabel.Get();
+    if (!label) return;
+    int whole = static_cast<int>(std::ceil(SecondsLeft() - TIME_SLACK));
+    label->text = std::to_string(std::max(whole, 1));
+}
+
+void NativeVideoOverlay::Update() {
+    if (_finished) return;
+    if (SecondsLeft() > TIME_SLACK) {
+        RefreshLabel();
+        return;
+    }
+    _finished = true;
+    engine::Destroy(GetGameObject());
+    NativeCallbacks::Post(NativeCallbacks::ON_JAVA_BACK);
+}
+
+void NativeVideoOverlay::OnDestroy() {
+    if (current.Get() == this || !current) current.Reset();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "services/AdsManager.h"
+#include "services/DesktopNative.h"
+#include "services/NativeBridge.h"
+#include "services/NativeCallbacks.h"
+
+// A lobby scene holding the bridge object, the desktop stand-in in manual
+// mode with nothing recorded, and no native side fetched or installed.
+class NativeTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ForgetNativeSide();
+        engine::World::RegisterScene("Hall", [] {});
+        engine::World::RegisterScene("Other", [] {});
+        engine::World::LoadScene("Hall");
+        ads = engine::GameObject::Create("AdsManager")->AddComponent<AdsManager>();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        ForgetNativeSide();
+    }
+    static void ForgetNativeSide() {
+        NativeCallbacks::Clear();
+        NativeBridge::Install(nullptr);
+        AdsManager::_androidBridge.reset();
+        DesktopNative::SetMode(DesktopNative::Mode::MANUAL);
+        DesktopNative::ClearRequests();
+    }
+    using Methods = std::vector<std::string>;
+    AdsManager* ads = nullptr;
+};
