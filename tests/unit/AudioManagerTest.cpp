@@ -7,7 +7,10 @@
 #include "EngineFixture.h"
 #include "app/GameComponents.h"
 #include "engine/Audio.h"
+#include "engine/Automation.h"
+#include "engine/Json.h"
 #include "engine/Prefs.h"
+#include "services/AudioAutomation.h"
 #include "services/AudioManager.h"
 
 namespace {
@@ -127,6 +130,40 @@ TEST_F(AudioManagerTest, ListPlaysOneAfterAnotherAndSkipsMissingNames) {
         EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "No Sound file!!:third"));
     }
     fs::remove_all(tree);
+}
+
+// The snapshot's "sounds" and "music" follow what the player really did.
+TEST_F(AudioManagerTest, SnapshotListsPlayedEffectsAndTheMusicChannel) {
+    InstallAudioAutomation();
+    auto member = [](const char* name) { return engine::Automation::Snapshot()[name]; };
+    const engine::Json silence =
+        engine::Json::parse(R"({"clip":null,"playing":false,"muted":false})");
+    EXPECT_EQ(member("sounds"), engine::Json::array());
+    EXPECT_EQ(member("music"), silence);
+
+    audio->PlayBGM("Sound/bg");
+    audio->PlaySingle("Sound/click");
+    SaveModel::SoundSwith(false);
+    audio->PlaySingle("Sound/clear");  // not heard, so not listed
+    SaveModel::SoundSwith(true);
+    audio->PlaySingle("Sound/gameFinish");
+    audio->PlaySingle("Sound/none");  // no such sound
+    SaveModel::MusicSwith(false);
+    audio->SetMusicOn(SaveModel::MusicSwith());
+    EXPECT_EQ(member("sounds"), engine::Json::parse(R"(["Sound/click","Sound/gameFinish"])"));
+    EXPECT_EQ(member("music"),
+              engine::Json::parse(R"({"clip":"Sound/bg","playing":true,"muted":true})"));
+
+    audio->SetMusicOn(true);
+    EXPECT_EQ(member("music")["muted"], false);
+    EXPECT_EQ(member("music")["playing"], true);
+
+    // Without a player the music is silent; the effects played stay listed.
+    engine::Destroy(audio->GetGameObject());
+    engine::Loop::Step(1);
+    ASSERT_EQ(AudioManager::Peek(), nullptr);
+    EXPECT_EQ(member("music"), silence);
+    EXPECT_EQ(member("sounds").size(), 2u);
 }
 
 }  // namespace

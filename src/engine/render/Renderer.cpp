@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/TextEffects.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -68,6 +70,14 @@ size_t Renderer::TextHash::operator()(const TextKeyView& k) const {
     mix(static_cast<size_t>(k.rgb));
     mix(static_cast<size_t>(k.wrapWidth));
     mix(static_cast<size_t>(k.lineAlign) * 2 + (k.bold ? 1 : 0));
+    if (k.look != TextLook{}) {
+        mix(static_cast<size_t>(k.look.outlineArgb));
+        mix(static_cast<size_t>(k.look.outlineQuarters));
+        mix(static_cast<size_t>(k.look.shadowArgb));
+        mix(static_cast<size_t>(static_cast<uint32_t>(k.look.shadowX)) << 16 ^
+            static_cast<size_t>(static_cast<uint32_t>(k.look.shadowY)));
+        mix(static_cast<size_t>(k.look.shadowQuarters));
+    }
     return h;
 }
 
@@ -152,6 +162,20 @@ void Renderer::DrawImage(const DrawItem& item, const Image& image) {
 }
 
 namespace {
+uint32_t PackArgb(Color c) {
+    return static_cast<uint32_t>(ToByte(c.a)) << 24 | static_cast<uint32_t>(ToByte(c.r)) << 16 |
+           static_cast<uint32_t>(ToByte(c.g)) << 8 | ToByte(c.b);
+}
+
+Color UnpackArgb(uint32_t v) {
+    auto part = [v](int shift) { return static_cast<float>((v >> shift) & 0xFF) / 255.0f; };
+    return {part(16), part(8), part(0), part(24)};
+}
+
+int Quarters(float pixels) {
+    return static_cast<int>(std::lround(std::clamp(pixels, 0.0f, MAX_TEXT_EFFECT_RADIUS) * 4.0f));
+}
+
 // The pixels per unit a label is rasterised at: its canvas's, unless the
 // objects above it scale it clearly up or down (a fitted area on a wide
 // screen); then the nearest half octave, so that a scale animation does not
@@ -184,6 +208,25 @@ void Renderer::DrawText(const DrawItem& item, const Text& text, float canvasScal
         text.wrap ? std::max(1, static_cast<int>(std::lround(rect.width * unitScale))) : 0;
     key.lineAlign = column;
     key.bold = text.bold;
+    if (text.HasOutline()) {
+        key.look.outlineQuarters = Quarters(text.outlineWidth * unitScale);
+        key.look.outlineArgb = PackArgb(text.outlineColor);
+        if (key.look.outlineQuarters == 0 || key.look.outlineArgb >> 24 == 0) {
+            key.look.outlineQuarters = 0;
+            key.look.outlineArgb = 0;
+        }
+    }
+    if (text.HasShadow()) {
+        key.look.shadowArgb = PackArgb(text.shadowColor);
+        if (key.look.shadowArgb >> 24 == 0) {
+            key.look.shadowArgb = 0;
+        } else {
+            // Surface rows run down, reference y up.
+            key.look.shadowX = static_cast<int>(std::lround(text.shadowOffset.x * unitScale));
+            key.look.shadowY = static_cast<int>(std::lround(-text.shadowOffset.y * unitScale));
+            key.look.shadowQuarters = Quarters(text.shadowSoftness * unitScale);
+        }
+    }
     const TextEntry* entry = TextTexture(key);
     if (!entry || !entry->texture) return;
 
@@ -194,8 +237,13 @@ void Renderer::DrawText(const DrawItem& item, const Text& text, float canvasScal
                      : column == 1 ? rect.Center().x - w / 2
                                    : rect.XMax() - w;
     const float top = row == 0 ? rect.YMax() : row == 1 ? rect.Center().y + h / 2 : rect.YMin() + h;
+    // Outline and shadow reach past the block; the glyphs stay where they would be without.
+    const float left = x0 - static_cast<float>(entry->padLeft) / unitScale;
+    const float right = x0 + w + static_cast<float>(entry->padRight) / unitScale;
+    const float upper = top + static_cast<float>(entry->padTop) / unitScale;
+    const float lower = top - h - static_cast<float>(entry->padBottom) / unitScale;
     _mesh.Clear();
-    _mesh.AddQuad(x0, top - h, x0 + w, top, 0, 1, 1, 0);
+    _mesh.AddQuad(left, lower, right, upper, 0, 1, 1, 0);
     // The text is coloured already; only its opacity changes here (emoji keep their colours).
     Submit(entry->texture, item.toPixel, Color(1, 1, 1, alpha), true);
 }
@@ -309,17 +357,34 @@ const Renderer::TextEntry* Renderer::TextTexture(const TextKeyView& key) {
     TextEntry entry;
     entry.lastUsed = _frame;
     if (SDL_Surface* surface = Fonts::Render(key.text, style)) {
-        entry.texture = SDL_CreateTextureFromSurface(_target, surface);
         entry.width = surface->w;
         entry.height = surface->h;
+        TextEffects effects;
+        effects.outlineColor = UnpackArgb(key.look.outlineArgb);
+        effects.outlineWidth = static_cast<float>(key.look.outlineQuarters) / 4.0f;
+        effects.shadowColor = UnpackArgb(key.look.shadowArgb);
+        effects.shadowX = key.look.shadowX;
+        effects.shadowY = key.look.shadowY;
+        effects.shadowSoftness = static_cast<float>(key.look.shadowQuarters) / 4.0f;
+        TextPadding pad;
+        if (SDL_Surface* framed =
+                effects.Any() ? DrawTextEffects(surface, effects, pad) : nullptr) {
+            SDL_FreeSurface(surface);
+            surface = framed;
+            entry.padLeft = pad.left;
+            entry.padTop = pad.top;
+            entry.padRight = pad.right;
+            entry.padBottom = pad.bottom;
+        }
+        entry.texture = SDL_CreateTextureFromSurface(_target, surface);
         SDL_FreeSurface(surface);
         if (entry.texture) {
             SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
         }
     }
-    TextKey stored{std::string(key.text), key.pixelSize, key.rgb,
-                   key.wrapWidth,         key.lineAlign, key.bold};
+    TextKey stored{std::string(key.text), key.pixelSize, key.rgb, key.wrapWidth,
+                   key.lineAlign,         key.bold,      key.look};
     return &_texts.emplace(std::move(stored), entry).first->second;
 }
 

@@ -62,6 +62,16 @@ class Renderer {
     static void ReleaseOffscreen();
 
   private:
+    // The outline and shadow part of a label's key, in raster pixels: widths
+    // and softness in quarter pixels, colours as 0xAARRGGBB; all zero when off.
+    struct TextLook {
+        uint32_t outlineArgb = 0;
+        int outlineQuarters = 0;
+        uint32_t shadowArgb = 0;
+        int shadowX = 0, shadowY = 0;
+        int shadowQuarters = 0;
+        constexpr bool operator==(const TextLook&) const = default;
+    };
     struct TextKey {
         std::string text;
         int pixelSize = 0;
@@ -69,6 +79,7 @@ class Renderer {
         int wrapWidth = 0;
         int lineAlign = 0;
         bool bold = false;
+        TextLook look;
     };
     struct TextKeyView {
         std::string_view text;
@@ -77,6 +88,7 @@ class Renderer {
         int wrapWidth = 0;
         int lineAlign = 0;
         bool bold = false;
+        TextLook look;
     };
     struct TextHash {
         using is_transparent = void;
@@ -86,19 +98,22 @@ class Renderer {
     struct TextEqual {
         using is_transparent = void;
         static TextKeyView View(const TextKey& k) {
-            return {k.text, k.pixelSize, k.rgb, k.wrapWidth, k.lineAlign, k.bold};
+            return {k.text, k.pixelSize, k.rgb, k.wrapWidth, k.lineAlign, k.bold, k.look};
         }
         static const TextKeyView& View(const TextKeyView& k) { return k; }
         template <class A, class B>
         bool operator()(const A& a, const B& b) const {
             const TextKeyView x = View(a), y = View(b);
             return x.text == y.text && x.pixelSize == y.pixelSize && x.rgb == y.rgb &&
-                   x.wrapWidth == y.wrapWidth && x.lineAlign == y.lineAlign && x.bold == y.bold;
+                   x.wrapWidth == y.wrapWidth && x.lineAlign == y.lineAlign && x.bold == y.bold &&
+                   x.look == y.look;
         }
     };
     struct TextEntry {
         SDL_Texture* texture = nullptr;  // null: nothing to draw (empty or blank text)
-        int width = 0, height = 0;
+        int width = 0, height = 0;       // the glyphs' block
+        // The texture reaches this far past the block on each side (outline, shadow).
+        int padLeft = 0, padTop = 0, padRight = 0, padBottom = 0;
         int64_t lastUsed = 0;
     };
     struct SpriteEntry {
