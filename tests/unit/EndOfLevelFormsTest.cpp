@@ -420,7 +420,7 @@ TEST_F(EndOfLevelTest, ClearedBoardOpensTheWinFormWithTheLevelScore) {
     EXPECT_EQ(Player().gold, gold + win->totalAddGoldValue);
 }
 
-TEST_F(EndOfLevelTest, EveryFormOpensCentredWithEveryChildItsCodeUses) {
+TEST_F(EndOfLevelTest, EveryFormPunchesOpenInTheMiddleWithEveryChildItsCodeUses) {
     const std::vector<std::pair<std::string, std::function<std::shared_ptr<UIBase>()>>> forms = {
         {"WinUI", [] { return WinUI::Create(30, 95); }},
         {"LoseUI", [] { return LoseUI::Create(); }},
@@ -438,8 +438,11 @@ TEST_F(EndOfLevelTest, EveryFormOpensCentredWithEveryChildItsCodeUses) {
         EXPECT_FALSE(MissingChildLogged());
         for (const auto& line : log->Lines())
             EXPECT_NE(line.level, engine::LogLevel::ERROR) << line.text;
-        // The panel sits in the middle of the screen once the pop-up has settled.
+        // It opens with a punch of its scale, then settles in the middle of the screen.
+        Frames(3);
+        EXPECT_GT(form->root->GetLocalScale().x, 1.001f);
         Frames(30);
+        EXPECT_FLOAT_EQ(form->root->GetLocalScale().x, 1);
         engine::Vector2 centre;
         ASSERT_TRUE(engine::EventSystem::CenterPixel(Child(*form, "Panel"), centre));
         EXPECT_NEAR(centre.x, engine::Screen::Width() / 2.0f, 2);
