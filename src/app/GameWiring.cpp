@@ -8,6 +8,7 @@
 #include "services/AudioAutomation.h"
 #include "services/NativeAutomation.h"
 #include "ui/UIAutomation.h"
+#include "ui/UIManager.h"
 
 void WireGame() {
     RegisterGameComponents();
@@ -17,6 +18,9 @@ void WireGame() {
     InstallAudioAutomation();
     InstallGameAutomation();
     InstallNativeAutomation();
+    // Until the lobby form exists, going home reopens the board from the
+    // stored level, so a player who leaves a level finds it where it was.
+    if (!UIManager::lobbyOpener) UIManager::lobbyOpener = [] { GameUI::Create(); };
     // The board counts its won levels on the game manager.
     GameUI::countWonLevel = [] { GameManager::Instance()->gameNum += 1; };
 }
