@@ -4,19 +4,23 @@
 #include "app/GameManager.h"
 #include "board/GameAutomation.h"
 #include "board/GameUI.h"
-#include "engine/Automation.h"
-#include "engine/Json.h"
 #include "progress/SaveAutomation.h"
+#include "services/AudioAutomation.h"
+#include "services/NativeAutomation.h"
 #include "ui/UIAutomation.h"
+#include "ui/UIManager.h"
 
 void WireGame() {
     RegisterGameComponents();
     // Snapshot members in the order the snapshot lists them.
     InstallUIAutomation();
     InstallSaveAutomation();
+    InstallAudioAutomation();
     InstallGameAutomation();
+    InstallNativeAutomation();
+    // Until the lobby form exists, going home reopens the board from the
+    // stored level, so a player who leaves a level finds it where it was.
+    if (!UIManager::lobbyOpener) UIManager::lobbyOpener = [] { GameUI::Create(); };
     // The board counts its won levels on the game manager.
     GameUI::countWonLevel = [] { GameManager::Instance()->gameNum += 1; };
-    // No native side is attached yet: no request has been made.
-    engine::Automation::AddStateMember("native", [] { return engine::Json::array(); });
 }
