@@ -5,6 +5,8 @@
 #include "board/GameAutomation.h"
 #include "board/GameUI.h"
 #include "progress/SaveAutomation.h"
+#include "screens/EndOfLevelInstall.h"
+#include "screens/WinUI.h"
 #include "services/AudioAutomation.h"
 #include "services/NativeAutomation.h"
 #include "ui/UIAutomation.h"
@@ -21,6 +23,10 @@ void WireGame() {
     // Until the lobby form exists, going home reopens the board from the
     // stored level, so a player who leaves a level finds it where it was.
     if (!UIManager::lobbyOpener) UIManager::lobbyOpener = [] { GameUI::Create(); };
-    // The board counts its won levels on the game manager.
+    // The board counts its won levels on the game manager; the win form reads
+    // and resets the count for the lucky draw.
     GameUI::countWonLevel = [] { GameManager::Instance()->gameNum += 1; };
+    WinUI::gameNum = []() -> int& { return GameManager::Instance()->gameNum; };
+    // The pop-ups that the board and the record open.
+    InstallEndOfLevelForms();
 }
