@@ -63,9 +63,12 @@ void pairlink_host_on_java_back(void);
 void pairlink_host_on_java_massage(const char* text);
 
 /* Starts the game with the options of the command line (argv[0] is the
- * program name, as for main). Answers 0 when the game is running and ready
- * for frames; otherwise the exit code the program would have ended with
- * (2 for options it cannot use), and the game is not running. */
+ * program name, as for main). The game opens no window: the host owns the
+ * screen and drives the frames; with --headless the game's clock moves only
+ * with the frames. Answers 0 when the game is running and ready for frames;
+ * otherwise non-zero, and the game is not running: 2 for options it cannot
+ * use, 1 when it could not start, was already running or only printed
+ * --help or --version. */
 int pairlink_host_start(int argc, const char* const* argv);
 
 /* Runs one frame of the main loop lasting the given seconds of game time

@@ -5,6 +5,7 @@
 #include "board/LineItem.h"
 #include "board/Star.h"
 #include "engine/GameObject.h"
+#include "services/AdsManager.h"
 #include "services/AllSceneTaskRunner.h"
 #include "services/BehaviourDelegate.h"
 #include "services/PlatformHelper.h"
@@ -20,6 +21,7 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<AllSceneTaskRunner>();
     engine::ComponentRegistry::Register<PlatformHelper>();
     engine::ComponentRegistry::Register<BehaviourDelegate>();
+    engine::ComponentRegistry::Register<AdsManager>();
     engine::ComponentRegistry::Register<UIManager>();
     engine::ComponentRegistry::Register<UIMaskMgr>();
     engine::ComponentRegistry::Register<WaitingPanel>();

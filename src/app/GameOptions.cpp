@@ -4,11 +4,11 @@
 
 void RegisterGameOptions(GameOptions& options) {
     GameOptions* target = &options;
-    engine::AddOption({"--ads", "MODE", "[--ads manual|simulate]",
-                       "manual or simulate: the desktop stand-in for advertisements",
+    engine::AddOption({"--ads", "MODE", "[--ads manual|simulate|off]",
+                       "manual, simulate or off: the desktop stand-in for advertisements",
                        [target](const std::string& value, std::string& error) {
-                           if (value != "manual" && value != "simulate") {
-                               error = "--ads takes manual or simulate";
+                           if (value != "manual" && value != "simulate" && value != "off") {
+                               error = "--ads takes manual, simulate or off";
                                return false;
                            }
                            target->ads = value;

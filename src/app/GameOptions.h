@@ -5,7 +5,7 @@
 // The game's own part of the command line, added to the engine's options.
 struct GameOptions {
     bool demo = false;  // show the UI demo screen instead of the game
-    std::string ads;    // "manual" or "simulate"; empty: by mode
+    std::string ads;    // "manual", "simulate" or "off"; empty: manual headless, else simulate
     int level = 0;      // above 0: open the game screen at this level instead of the lobby
 };
 

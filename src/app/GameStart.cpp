@@ -7,7 +7,10 @@
 #include "app/GameWiring.h"
 #include "board/GameUI.h"
 #include "engine/Application.h"
+#include "engine/GameObject.h"
 #include "engine/World.h"
+#include "services/AdsManager.h"
+#include "services/DesktopNative.h"
 
 int ReadCommandLine(const std::vector<std::string>& args, engine::AppOptions& options,
                     GameOptions& game) {
@@ -37,8 +40,16 @@ std::function<bool()> GameStarter(const GameOptions& game) {
     engine::World::RegisterScene("Demo", [] { BuildDemoScreen(); });
     const bool demo = game.demo;
     const int level = demo ? 0 : game.level;
-    return [demo, level] {
+    const std::string ads = game.ads;
+    return [demo, level, ads] {
         WireGame();
+        // The desktop stand-in answers rewarded videos by itself in a window
+        // and only when told in scripted and headless runs.
+        DesktopNative::Mode mode = engine::Application::Options().headless
+                                       ? DesktopNative::Mode::MANUAL
+                                       : DesktopNative::Mode::SIMULATE;
+        if (!ads.empty()) DesktopNative::ParseMode(ads, mode);
+        DesktopNative::SetMode(mode);
         if (!demo) {
             // Configuration that cannot serve ends the start here, with the
             // document and member it concerns.
@@ -51,6 +62,8 @@ std::function<bool()> GameStarter(const GameOptions& game) {
         engine::World::LoadScene(demo ? "Demo" : "Loading");
         if (demo) return true;
         GameManager::Instance();
+        // The native bridge object of the scene the game plays in.
+        engine::GameObject::Create("AdsManager")->AddComponent<AdsManager>();
         // Until the lobby exists the game opens on the board: the stored level,
         // or level N with --level N.
         GameUI::StartAtLevel(level);

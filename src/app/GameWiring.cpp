@@ -4,19 +4,29 @@
 #include "app/GameManager.h"
 #include "board/GameAutomation.h"
 #include "board/GameUI.h"
-#include "engine/Automation.h"
-#include "engine/Json.h"
 #include "progress/SaveAutomation.h"
+#include "screens/EndOfLevelInstall.h"
+#include "screens/WinUI.h"
+#include "services/AudioAutomation.h"
+#include "services/NativeAutomation.h"
 #include "ui/UIAutomation.h"
+#include "ui/UIManager.h"
 
 void WireGame() {
     RegisterGameComponents();
     // Snapshot members in the order the snapshot lists them.
     InstallUIAutomation();
     InstallSaveAutomation();
+    InstallAudioAutomation();
     InstallGameAutomation();
-    // The board counts its won levels on the game manager.
+    InstallNativeAutomation();
+    // Until the lobby form exists, going home reopens the board from the
+    // stored level, so a player who leaves a level finds it where it was.
+    if (!UIManager::lobbyOpener) UIManager::lobbyOpener = [] { GameUI::Create(); };
+    // The board counts its won levels on the game manager; the win form reads
+    // and resets the count for the lucky draw.
     GameUI::countWonLevel = [] { GameManager::Instance()->gameNum += 1; };
-    // No native side is attached yet: no request has been made.
-    engine::Automation::AddStateMember("native", [] { return engine::Json::array(); });
+    WinUI::gameNum = []() -> int& { return GameManager::Instance()->gameNum; };
+    // The pop-ups that the board and the record open.
+    InstallEndOfLevelForms();
 }

@@ -7,7 +7,6 @@
 #include "engine/Json.h"
 #include "engine/ui/Text.h"
 #include "progress/SaveModel.h"
-#include "services/AudioManager.h"
 #include "services/TextTimer.h"
 #include "ui/UIManager.h"
 
@@ -134,23 +133,6 @@ std::shared_ptr<GameUI> FindOpenGameUI() {
 }
 
 void InstallGameAutomation() {
-    engine::Automation::AddStateMember("sounds", [] {
-        Json sounds = Json::array();
-        for (const std::string& path : AudioManager::playedEffects) sounds.push_back(path);
-        return sounds;
-    });
-    engine::Automation::AddStateMember("music", [] {
-        Json music = Json::object();
-        AudioManager* audio = AudioManager::Peek();
-        engine::AudioSource* source = audio ? audio->musicSource.Get() : nullptr;
-        if (source && source->clip)
-            music["clip"] = source->clip->path;
-        else
-            music["clip"] = nullptr;
-        music["playing"] = audio && audio->IsMusicPlaying();
-        music["muted"] = source && source->mute;
-        return music;
-    });
     engine::Automation::AddStateMember("game", GameMember);
     engine::Automation::AddCommand("tapCell", TapCell);
 }

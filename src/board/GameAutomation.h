@@ -8,6 +8,6 @@ class GameUI;
 // way out), or null.
 std::shared_ptr<GameUI> FindOpenGameUI();
 
-// Adds the board to the automation driver: the snapshot members "game",
-// "sounds" and "music", and the command "tapCell".
+// Adds the board to the automation driver: the snapshot member "game" and the
+// command "tapCell".
 void InstallGameAutomation();

@@ -199,8 +199,12 @@ void UIManager::ResetUISortingOrder(FormPtr form) {
     if (type.UIForms_Type == UIFormsType::PopUp) {
         canvas->sortingOrder = base + 5 * n + 1;
         engine::Vector3 top;
-        if (engine::Canvas* rootCanvas = uiCanvas.Get())
-            top = rootCanvas->GetTransform()->Root()->GetLocalPosition();
+        // A canvas at the top of the tree is placed by its scaler at the window's
+        // centre in pixels, which is no offset inside the layer: it counts as 0.
+        if (engine::Canvas* rootCanvas = uiCanvas.Get()) {
+            engine::Transform* ancestor = rootCanvas->GetTransform()->Root();
+            if (ancestor != rootCanvas->GetTransform()) top = ancestor->GetLocalPosition();
+        }
         view->SetLocalPosition({top.x, top.y, viewZGap * static_cast<float>(n) - 100});
     } else {
         canvas->sortingOrder = base;

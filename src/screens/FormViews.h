@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "services/ViewUtils.h"
+#include "ui/UIBase.h"
+
+// Wiring a pop-up's view: the view helpers do the work, after a lookup through
+// the form that writes a path its template lacks to the log ("没有找到此节点: "
+// or "没有找到此控件: "), so a template that lost a child shows up at once.
+class FormViews {
+  public:
+    static void Bind(const UIBase& form, std::string_view path, std::function<void()> action) {
+        if (!form.FindAChild<engine::Button>(path)) return;
+        ViewUtils::AddButtonClick(form.root.Get(), path, std::move(action));
+    }
+
+    static void Label(const UIBase& form, std::string_view path, const std::string& text) {
+        if (!form.FindAChild<engine::Text>(path)) return;
+        ViewUtils::SetText(form.root.Get(), path, text);
+    }
+
+    // A click handler that calls the method while the form still exists.
+    template <class Form, class Method>
+    static std::function<void()> Call(Form& form, Method method) {
+        std::weak_ptr<UIBase> weak = form.weak_from_this();
+        return [weak, method] {
+            if (auto self = weak.lock()) (static_cast<Form&>(*self).*method)();
+        };
+    }
+};

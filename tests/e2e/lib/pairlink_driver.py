@@ -1,0 +1,138 @@
+"""A small driver for the end-to-end scripts: starts the game headless on a
+script read from standard input and speaks the automation commands."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+
+class Failure(Exception):
+    pass
+
+
+class Game:
+    def __init__(self, binary, *extra, seed=7, data=None, level=None):
+        self.work = tempfile.mkdtemp(prefix="pairlink-e2e-")
+        self.data = data or os.path.join(self.work, "data")
+        args = [binary, "--headless", "--seed", str(seed), "--data-dir", self.data, "--script", "-"]
+        if level is not None:
+            args += ["--level", str(level)]
+        args += list(extra)
+        self.err_path = os.path.join(self.work, "err")
+        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=open(self.err_path, "w"), text=True)
+        self.log = []  # every log line the snapshots returned, oldest first
+
+    # -- plumbing -----------------------------------------------------------
+    def send(self, cmd):
+        self.proc.stdin.write(json.dumps(cmd) + "\n")
+        self.proc.stdin.flush()
+        line = self.proc.stdout.readline()
+        if not line:
+            raise Failure("the game stopped answering; stderr: " + self.stderr()[-2000:])
+        return json.loads(line)
+
+    def stderr(self):
+        with open(self.err_path) as f:
+            return f.read()
+
+    def check(self, condition, message):
+        if not condition:
+            raise Failure(message)
+
+    def quit(self):
+        try:
+            self.send({"cmd": "quit"})
+        except (Failure, BrokenPipeError):
+            pass
+        self.proc.wait(timeout=30)
+        return self.proc.returncode
+
+    # -- commands -----------------------------------------------------------
+    def state(self):
+        s = self.send({"cmd": "state"})
+        self.log += s.get("log", [])
+        return s
+
+    def step(self, frames=1):
+        return self.send({"cmd": "step", "frames": frames})
+
+    def wait(self, seconds):
+        return self.send({"cmd": "wait", "seconds": seconds})
+
+    def tap(self, path):
+        reply = self.send({"cmd": "tap", "path": path})
+        self.check(reply.get("ok"), "tap %s failed: %s" % (path, reply))
+        return reply
+
+    def tap_cell(self, row, col):
+        reply = self.send({"cmd": "tapCell", "row": row, "col": col})
+        self.check(reply.get("ok"), "tapCell %d,%d failed: %s" % (row, col, reply))
+        return reply
+
+    def wait_for(self, form, timeout=5):
+        reply = self.send({"cmd": "waitFor", "form": form, "timeout": timeout})
+        self.check(reply.get("ok"), "%s did not show within %s s" % (form, timeout))
+        return reply
+
+    def native(self, call, arg=None):
+        cmd = {"cmd": "native", "call": call}
+        if arg is not None:
+            cmd["arg"] = arg
+        reply = self.send(cmd)
+        self.check(reply.get("ok"), "native %s failed: %s" % (call, reply))
+        self.step(1)
+        return reply
+
+    # -- what a script asks often --------------------------------------------
+    def showing(self, state=None):
+        return [name.split("&&")[0] for name in (state or self.state())["forms"]["showing"]]
+
+    def game(self):
+        g = self.state()["game"]
+        self.check(g is not None, "no game screen is open")
+        return g
+
+    def remove_pair(self):
+        """Taps the first linkable pair (the bomb's pair first while a bomb
+        stands) and lets the removal settle; answers the pair."""
+        g = self.game()
+        self.check(g["canLink"], "no linkable pair: %s" % g["grid"])
+        pair = g["canLink"][0]
+        bomb = g["bomb"]
+        if bomb and bomb["hasItem"]:
+            for p in g["canLink"]:
+                if [bomb["row"], bomb["col"]] in p:
+                    pair = p
+                    break
+        for r, c in pair:
+            self.tap_cell(r, c)
+        self.wait(0.8)
+        return pair
+
+    def clear_board(self):
+        """Removes pairs until the board is empty; answers how many."""
+        removed = 0
+        while True:
+            g = self.game()
+            if all(t == -1 for row in g["grid"] for t in row):
+                return removed
+            self.remove_pair()
+            removed += 1
+            self.check(removed < 500, "the board never empties")
+
+    def gold(self):
+        return self.state()["player"]["gold"]
+
+
+def run(body):
+    """Runs body(binary) and turns a failure into exit status 1."""
+    binary = sys.argv[1]
+    try:
+        body(binary)
+    except Failure as failure:
+        print("FAIL: %s" % failure, file=sys.stderr)
+        sys.exit(1)
+    print("ok")

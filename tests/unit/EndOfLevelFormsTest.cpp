@@ -1,0 +1,455 @@
+// The pop-ups at the end of a level and around gold: the win form with its
+// level gold, video doubling and lucky reward; the lose form; the gold shop;
+// the lucky draw; and the hooks that open them.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EndOfLevelFormsFixture.h"
+#include "screens/EndOfLevelInstall.h"
+#include "screens/GoldNotEnoughUI.h"
+#include "screens/LoseUI.h"
+#include "screens/SurpriseRewardUI.h"
+#include "screens/WinUI.h"
+
+namespace endleveltest {
+namespace {
+
+// --- the win form
+
+TEST_F(EndOfLevelTest, WinPaysTheLevelGoldSilentlyAndShowsItsSums) {
+    struct Case {
+        int star, time;
+        std::string starGold, timeGold, total;
+    };
+    const std::vector<Case> cases = {
+        {30, 95, "+10", "+15", "25"},  // 30 / 3 and 95 / 6, remainders dropped
+        {2, 5, "+0", "+0", "0"},
+        {3, 6, "+1", "+1", "2"},
+        {44, 0, "+14", "+0", "14"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.star) + " stars, " + std::to_string(c.time) + " s");
+        Player().level = 8;  // the board already moved the record on
+        const int before = Player().gold;
+        auto win = WinUI::Create(c.star, c.time);
+        EXPECT_EQ(Player().gold - before, std::stoi(c.total));
+        EXPECT_EQ(SaveModel::GetPlayer().gold, Player().gold);
+        EXPECT_EQ(win->totalAddGoldValue, std::stoi(c.total));
+        EXPECT_EQ(Label(*win, "TitleText"), "胜利！");
+        EXPECT_EQ(Label(*win, "CheckPointText"), "关卡 7");
+        EXPECT_EQ(Label(*win, "StarBg/StarValue"), std::to_string(c.star));
+        EXPECT_EQ(Label(*win, "StarBg/GoldValue"), c.starGold);
+        EXPECT_EQ(Label(*win, "TimeBg/TimeValue"), std::to_string(c.time) + "s");
+        EXPECT_EQ(Label(*win, "TimeBg/GoldValue"), c.timeGold);
+        EXPECT_EQ(Label(*win, "AdBtn/Text"), c.total);
+        EXPECT_EQ(Label(*win, "ReStartBtn/Text"), "继续");
+        win->Close();
+    }
+    EXPECT_TRUE(goldPopUps.empty());
+    EXPECT_TRUE(refreshed.empty());
+    EXPECT_FALSE(MissingChildLogged());
+}
+
+TEST_F(EndOfLevelTest, WinPlaysTheFanfareAndAsksForTheInterstitialThenTheNativePanel) {
+    auto win = WinUI::Create(30, 95);
+    EXPECT_EQ(Requests(), (Names{"OnInsertScreen", "ShowNative"}));
+    EXPECT_TRUE(log->Contains(engine::LogLevel::INFO, "InsertVideo"));
+    EXPECT_EQ(AudioManager::playedEffects, (Names{"Sound/gameFinish"}));
+    EXPECT_EQ(PopUps(), (Names{"WinUI"}));
+    EXPECT_TRUE(win->IsShowing());
+}
+
+TEST_F(EndOfLevelTest, WinVideoDoublesTheGoldThenStartsTheNextLevel) {
+    Player().level = 4;
+    Open();
+    auto board = CurrentScreen();
+    const int start = Player().gold;
+    auto win = WinUI::Create(30, 95);
+    Frames(20);
+    Press(*win, "AdBtn");
+    // Asked for, then the native panel goes at once; nothing paid yet.
+    EXPECT_EQ(Requests(),
+              (Names{"OnInsertScreen", "ShowNative", "showRewardedVideo", "CloseNative"}));
+    EXPECT_EQ(Player().gold, start + 25);
+    EXPECT_TRUE(IsOpen("WinUI"));
+
+    ads->OnJavaBack();
+    EXPECT_EQ(Player().gold, start + 50);
+    EXPECT_EQ(goldPopUps, (std::vector<int>{25}));
+    EXPECT_EQ(refreshed, (std::vector<int>{25}));
+    EXPECT_FALSE(IsOpen("WinUI"));
+    EXPECT_TRUE(PopUps().empty());
+    auto next = CurrentScreen();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetTypeName(), "GameUI");
+    EXPECT_NE(next, board);
+    EXPECT_TRUE(next->IsShowing());
+}
+
+TEST_F(EndOfLevelTest, WinVideoOfNothingStillShowsTheGoldPopUp) {
+    auto win = WinUI::Create(2, 5);
+    const int start = Player().gold;
+    Click(*win, "AdBtn");
+    ads->OnJavaBack();
+    EXPECT_EQ(Player().gold, start);
+    EXPECT_EQ(goldPopUps, (std::vector<int>{0}));
+    EXPECT_EQ(refreshed, (std::vector<int>{0}));
+}
+
+TEST_F(EndOfLevelTest, WinVideoNotWatchedLeavesTheFormOpen) {
+    auto win = WinUI::Create(30, 95);
+    const int paid = Player().gold;
+    Click(*win, "AdBtn");
+    Frames(30);
+    EXPECT_EQ(Player().gold, paid);
+    EXPECT_TRUE(IsOpen("WinUI"));
+    EXPECT_TRUE(goldPopUps.empty());
+}
+
+TEST_F(EndOfLevelTest, WinContinueClosesStartsTheNextLevelAndClosesTheNativePanel) {
+    Open();
+    auto board = CurrentScreen();
+    auto win = WinUI::Create(30, 95);
+    const int paid = Player().gold;
+    Frames(20);
+    Press(*win, "ReStartBtn");
+    EXPECT_FALSE(IsOpen("WinUI"));
+    EXPECT_EQ(Requests().back(), "CloseNative");
+    EXPECT_EQ(Player().gold, paid);
+    auto next = CurrentScreen();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetTypeName(), "GameUI");
+    EXPECT_NE(next, board);
+}
+
+TEST_F(EndOfLevelTest, WinButtonsWithoutActionChangeNothing) {
+    auto win = WinUI::Create(30, 95);
+    const int paid = Player().gold;
+    for (const char* path : {"EvaluateBtn", "NoAdBtn", "ShareBtn"}) {
+        SCOPED_TRACE(path);
+        Click(*win, path);
+        EXPECT_TRUE(IsOpen("WinUI"));
+    }
+    EXPECT_EQ(Player().gold, paid);
+    EXPECT_EQ(Requests(), (Names{"OnInsertScreen", "ShowNative"}));
+}
+
+TEST_F(EndOfLevelTest, LuckyRewardOpensAboveTheWinFormAfterTheConfiguredWins) {
+    struct Case {
+        int needed, wonBefore;
+        bool opens;
+        int wonAfter;
+    };
+    const std::vector<Case> cases = {
+        {3, 2, false, 2}, {3, 3, true, 0}, {3, 5, true, 0}, {0, 0, true, 0}, {-1, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.needed) + " needed, " + std::to_string(c.wonBefore) + " won");
+        UseCommon("luckyRewardsGameNum", c.needed);
+        won = c.wonBefore;
+        auto win = WinUI::Create(30, 95);
+        EXPECT_EQ(won, c.wonAfter);
+        if (c.opens)
+            EXPECT_EQ(PopUps(), (Names{"WinUI", "SurpriseRewardUI"}));
+        else
+            EXPECT_EQ(PopUps(), (Names{"WinUI"}));
+        formstest::ResetFormsFramework();
+    }
+}
+
+TEST_F(EndOfLevelTest, LuckyRewardCountsNoWinsWhileTheCountIsNotWired) {
+    WinUI::gameNum = nullptr;
+    UseCommon("luckyRewardsGameNum", 3);
+    WinUI::Create(30, 95);
+    EXPECT_EQ(PopUps(), (Names{"WinUI"}));
+    formstest::ResetFormsFramework();
+    UseCommon("luckyRewardsGameNum", 0);
+    WinUI::Create(30, 95);
+    EXPECT_EQ(PopUps(), (Names{"WinUI", "SurpriseRewardUI"}));
+}
+
+// --- the lose form
+
+TEST_F(EndOfLevelTest, LoseShowsTheLevelJustLostAndItsVideoGold) {
+    Player().level = 7;
+    auto lose = LoseUI::Create();
+    EXPECT_EQ(lose->addGoldValue, 120);
+    EXPECT_EQ(Label(*lose, "AdBtn/Text"), "120");
+    EXPECT_EQ(Label(*lose, "ReStartBtn/Text"), "重新开始");
+    EXPECT_EQ(Label(*lose, "TitleText"), "失败!");
+    EXPECT_EQ(Label(*lose, "CheckPointText"), "关卡 7");
+    EXPECT_EQ(Label(*lose, "TimeOutText"), "时间到了!");
+    EXPECT_EQ(Requests(), (Names{"OnInsertScreen", "ShowNative"}));
+    EXPECT_EQ(PopUps(), (Names{"LoseUI"}));
+    EXPECT_FALSE(MissingChildLogged());
+}
+
+TEST_F(EndOfLevelTest, LoseRetryStartsTheSameLevelAgain) {
+    Player().level = 3;
+    Open();
+    auto board = CurrentScreen();
+    const int gold = Player().gold;
+    auto lose = LoseUI::Create();
+    Frames(20);
+    Press(*lose, "ReStartBtn");
+    EXPECT_FALSE(IsOpen("LoseUI"));
+    EXPECT_EQ(Requests().back(), "CloseNative");
+    EXPECT_EQ(Player().gold, gold);
+    auto next = std::dynamic_pointer_cast<GameUI>(CurrentScreen());
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, board);
+    EXPECT_EQ(next->nowLevel, 3);
+}
+
+TEST_F(EndOfLevelTest, LoseVideoPaysItsGoldThenRetries) {
+    Open();
+    auto board = CurrentScreen();
+    const int gold = Player().gold;
+    auto lose = LoseUI::Create();
+    Click(*lose, "AdBtn");
+    EXPECT_EQ(Requests(),
+              (Names{"OnInsertScreen", "ShowNative", "showRewardedVideo", "CloseNative"}));
+    EXPECT_TRUE(IsOpen("LoseUI"));
+    EXPECT_EQ(Player().gold, gold);
+    ads->OnJavaBack();
+    EXPECT_EQ(Player().gold, gold + 120);
+    EXPECT_EQ(goldPopUps, (std::vector<int>{120}));
+    EXPECT_EQ(refreshed, (std::vector<int>{120}));
+    EXPECT_FALSE(IsOpen("LoseUI"));
+    ASSERT_NE(CurrentScreen(), nullptr);
+    EXPECT_EQ(CurrentScreen()->GetTypeName(), "GameUI");
+    EXPECT_NE(CurrentScreen(), board);
+}
+
+// --- the gold shop
+
+TEST_F(EndOfLevelTest, GoldShopShowsTheConfiguredVideoGold) {
+    auto shop = GoldNotEnoughUI::Create();
+    EXPECT_EQ(shop->gold, 100);
+    EXPECT_EQ(Label(*shop, "AdBtn/Text"), "+100");
+    EXPECT_EQ(Label(*shop, "TitleText"), "商城");
+    EXPECT_EQ(Label(*shop, "HintText"), "你需要金币吗!");
+    EXPECT_EQ(PopUps(), (Names{"GoldNotEnoughUI"}));
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_FALSE(MissingChildLogged());
+}
+
+TEST_F(EndOfLevelTest, GoldShopVideoPaysWithTheGoldPopUpBeforeTheShopCloses) {
+    const int gold = Player().gold;
+    auto shop = GoldNotEnoughUI::Create();
+    Frames(20);
+    bool shopOpenAtPopUp = false;
+    onGoldPopUp = [&] { shopOpenAtPopUp = IsOpen("GoldNotEnoughUI"); };
+    Press(*shop, "AdBtn");
+    EXPECT_EQ(Requests(), (Names{"showRewardedVideo"}));
+    EXPECT_EQ(Player().gold, gold);
+    EXPECT_TRUE(IsOpen("GoldNotEnoughUI"));
+
+    ads->OnJavaBack();
+    EXPECT_EQ(Player().gold, gold + 100);
+    EXPECT_EQ(goldPopUps, (std::vector<int>{100}));
+    EXPECT_TRUE(shopOpenAtPopUp);
+    EXPECT_EQ(refreshed, (std::vector<int>{100}));
+    EXPECT_FALSE(IsOpen("GoldNotEnoughUI"));
+}
+
+TEST_F(EndOfLevelTest, GoldShopTwoVideoRequestsBeforeOneCallbackPayOnce) {
+    const int gold = Player().gold;
+    auto shop = GoldNotEnoughUI::Create();
+    Click(*shop, "AdBtn");
+    Click(*shop, "AdBtn");
+    EXPECT_EQ(Requests(), (Names{"showRewardedVideo", "showRewardedVideo"}));
+    ads->OnJavaBack();
+    EXPECT_EQ(Player().gold, gold + 100);
+    EXPECT_EQ(goldPopUps, (std::vector<int>{100}));
+    // The stored reward answers a repeated callback again.
+    ads->OnJavaBack();
+    EXPECT_EQ(Player().gold, gold + 200);
+    EXPECT_EQ(goldPopUps, (std::vector<int>{100, 100}));
+}
+
+TEST_F(EndOfLevelTest, GoldShopWithoutConfiguredGoldOffersAndPaysNothing) {
+    Config::Instance()->data["Common"].erase("adGold");
+    const int gold = Player().gold;
+    auto shop = GoldNotEnoughUI::Create();
+    EXPECT_TRUE(log->Contains(engine::LogLevel::WARNING, "The jsondata dont have key:adGold"));
+    EXPECT_EQ(Label(*shop, "AdBtn/Text"), "+0");
+    Click(*shop, "AdBtn");
+    ads->OnJavaBack();
+    EXPECT_EQ(Player().gold, gold);
+    EXPECT_EQ(goldPopUps, (std::vector<int>{0}));
+}
+
+TEST_F(EndOfLevelTest, GoldShopCloseButtonClosesWithoutPaying) {
+    const int gold = Player().gold;
+    auto shop = GoldNotEnoughUI::Create();
+    Frames(20);
+    Press(*shop, "CloseBtn");
+    EXPECT_FALSE(IsOpen("GoldNotEnoughUI"));
+    EXPECT_EQ(Player().gold, gold);
+    EXPECT_TRUE(Requests().empty());
+}
+
+// --- the lucky reward
+
+TEST(SurpriseRewardDrawTest, TheWalkTakesTheFirstEntryThatBringsTheDrawToZero) {
+    struct Case {
+        std::vector<int> weights;
+        int r;
+        int prize;
+    };
+    const std::vector<Case> cases = {
+        {{1, 0, 0}, 1, 0},                              // every draw pays the first
+        {{0, 0, 5}, 1, 2},     {{0, 0, 5}, 5, 2},       // the zeros are passed
+        {{50, 30, 20}, 1, 0},  {{50, 30, 20}, 50, 0},   // 1 to 50
+        {{50, 30, 20}, 51, 1}, {{50, 30, 20}, 80, 1},   // 51 to 80
+        {{50, 30, 20}, 81, 2}, {{50, 30, 20}, 100, 2},  // 81 to 100
+        {{0, 0, 0}, 1, -1},    {{}, 1, -1},             // nothing to win
+    };
+    for (const Case& c : cases) {
+        std::vector<LuckyReward> table;
+        for (int w : c.weights) table.push_back({.gold = 10 * w, .probability = w});
+        EXPECT_EQ(SurpriseRewardUI::Draw(table, c.r), c.prize)
+            << ::testing::PrintToString(c.weights) << " r=" << c.r;
+    }
+    EXPECT_EQ(SurpriseRewardUI::TotalProbability({{.gold = 5, .probability = 50},
+                                                  {.gold = 6, .probability = 30},
+                                                  {.gold = 7, .probability = 20}}),
+              100);
+}
+
+TEST_F(EndOfLevelTest, LuckyRewardShowsItsTextsAndReadsTheTable) {
+    auto lucky = SurpriseRewardUI::Create();
+    EXPECT_EQ(Label(*lucky, "TitleText"), "Lucky Reward");
+    EXPECT_EQ(Label(*lucky, "HintText"), "Pick you daily gift!");
+    ASSERT_EQ(lucky->luckyRewards.size(), 3u);  // 50 / 60, 100 / 30, 200 / 10
+    EXPECT_EQ(lucky->luckyRewards[1].gold, 100);
+    EXPECT_EQ(lucky->luckyRewards[1].probability, 30);
+    EXPECT_FALSE(MissingChildLogged());
+}
+
+TEST_F(EndOfLevelTest, EveryGiftPaysTheDrawnPrizeAndCloses) {
+    UseRewards({{50, 0}, {100, 0}, {200, 5}});
+    for (const char* gift : {"Gift1", "Gift2", "Gift3"}) {
+        SCOPED_TRACE(gift);
+        goldPopUps.clear();
+        refreshed.clear();
+        const int gold = Player().gold;
+        auto lucky = SurpriseRewardUI::Create();
+        Frames(20);
+        Press(*lucky, gift);
+        EXPECT_EQ(Player().gold, gold + 200);
+        EXPECT_EQ(goldPopUps, (std::vector<int>{200}));
+        EXPECT_EQ(refreshed, (std::vector<int>{200}));
+        EXPECT_FALSE(IsOpen("SurpriseRewardUI"));
+    }
+}
+
+TEST_F(EndOfLevelTest, GiftDrawsFromOneToTheTotalWeight) {
+    UseRewards({{50, 50}, {100, 30}, {200, 20}});
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        auto lucky = SurpriseRewardUI::Create();
+        engine::Random::Seed(seed);
+        const int r = engine::Random::Range(1, 101);
+        const int expected =
+            lucky->luckyRewards[SurpriseRewardUI::Draw(lucky->luckyRewards, r)].gold;
+        engine::Random::Seed(seed);
+        const int gold = Player().gold;
+        Click(*lucky, "Gift2");
+        EXPECT_EQ(Player().gold - gold, expected) << "r=" << r;
+        EXPECT_FALSE(IsOpen("SurpriseRewardUI"));
+    }
+}
+
+TEST_F(EndOfLevelTest, GiftWithNothingToWinPaysNothingAndStaysOpen) {
+    for (auto table : {std::vector<std::pair<int, int>>{{50, 0}, {100, 0}, {200, 0}},
+                       std::vector<std::pair<int, int>>{}}) {
+        SCOPED_TRACE(table.size());
+        UseRewards(table);
+        const int gold = Player().gold;
+        auto lucky = SurpriseRewardUI::Create();
+        Click(*lucky, "Gift1");
+        Click(*lucky, "Gift3");
+        EXPECT_EQ(Player().gold, gold);
+        EXPECT_TRUE(goldPopUps.empty());
+        EXPECT_TRUE(refreshed.empty());
+        EXPECT_TRUE(IsOpen("SurpriseRewardUI"));
+        EXPECT_TRUE(lucky->IsShowing());
+        formstest::ResetFormsFramework();
+    }
+}
+
+// --- the hooks and the templates
+
+TEST_F(EndOfLevelTest, InstalledHooksOpenTheForms) {
+    InstallEndOfLevelForms();
+    GameUI::openWinUI(30, 95);
+    EXPECT_EQ(PopUps(), (Names{"WinUI"}));
+    auto win = std::dynamic_pointer_cast<WinUI>(UIManager::_StaPopUpForms.back());
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->starValue, 30);
+    EXPECT_EQ(win->timeValue, 95);
+    formstest::ResetFormsFramework();
+
+    GameUI::openLoseUI();
+    EXPECT_EQ(PopUps(), (Names{"LoseUI"}));
+    formstest::ResetFormsFramework();
+
+    // A purchase the player cannot pay opens the shop.
+    EXPECT_FALSE(SaveModel::CheckGold(Player().gold + 1, true));
+    EXPECT_EQ(PopUps(), (Names{"GoldNotEnoughUI"}));
+}
+
+TEST_F(EndOfLevelTest, ClearedBoardOpensTheWinFormWithTheLevelScore) {
+    InstallEndOfLevelForms();
+    const int gold = Player().gold;
+    OpenBoard({{1, 1}, {2, 2}}, {.time = 80});
+    Tap(1, 1);
+    Tap(1, 2);
+    Seconds(1);
+    Tap(2, 1);
+    Tap(2, 2);
+    Seconds(3);
+    ASSERT_EQ(PopUps(), (Names{"WinUI"}));
+    auto win = std::dynamic_pointer_cast<WinUI>(UIManager::_StaPopUpForms.back());
+    EXPECT_EQ(win->starValue, game->_score);
+    EXPECT_EQ(win->timeValue, game->useTime);
+    EXPECT_EQ(Label(*win, "CheckPointText"), "关卡 1");
+    EXPECT_EQ(Player().gold, gold + win->totalAddGoldValue);
+}
+
+TEST_F(EndOfLevelTest, EveryFormPunchesOpenInTheMiddleWithEveryChildItsCodeUses) {
+    const std::vector<std::pair<std::string, std::function<std::shared_ptr<UIBase>()>>> forms = {
+        {"WinUI", [] { return WinUI::Create(30, 95); }},
+        {"LoseUI", [] { return LoseUI::Create(); }},
+        {"GoldNotEnoughUI", [] { return GoldNotEnoughUI::Create(); }},
+        {"SurpriseRewardUI", [] { return SurpriseRewardUI::Create(); }},
+    };
+    for (const auto& [name, create] : forms) {
+        SCOPED_TRACE(name);
+        // Over a game screen that has been drawn, as after a level.
+        Open();
+        log->Clear();
+        auto form = create();
+        ASSERT_TRUE(form->root);
+        EXPECT_EQ(form->root->GetGameObject()->name, name);
+        EXPECT_FALSE(MissingChildLogged());
+        for (const auto& line : log->Lines())
+            EXPECT_NE(line.level, engine::LogLevel::ERROR) << line.text;
+        // It opens with a punch of its scale, then settles in the middle of the screen.
+        Frames(3);
+        EXPECT_GT(form->root->GetLocalScale().x, 1.001f);
+        Frames(30);
+        EXPECT_FLOAT_EQ(form->root->GetLocalScale().x, 1);
+        engine::Vector2 centre;
+        ASSERT_TRUE(engine::EventSystem::CenterPixel(Child(*form, "Panel"), centre));
+        EXPECT_NEAR(centre.x, engine::Screen::Width() / 2.0f, 2);
+        EXPECT_NEAR(centre.y, engine::Screen::Height() / 2.0f, 2);
+        formstest::ResetFormsFramework();
+    }
+}
+
+}  // namespace
+}  // namespace endleveltest
