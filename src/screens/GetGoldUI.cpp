@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/Tween.h"
-#include "services/ViewUtils.h"
+#include "screens/FormViews.h"
 
 std::shared_ptr<GetGoldUI> GetGoldUI::Create(int gold) {
     auto form = std::make_shared<GetGoldUI>();
@@ -26,9 +26,6 @@ void GetGoldUI::Attach() {
         engine::DORotate(rays, {0, 0, 360}, SPIN_SECONDS, engine::RotateMode::FAST_BEYOND_360)
             .SetEase(engine::Ease::LINEAR)
             .SetLoops(-1);
-    ViewUtils::SetText(view, "Value", "x" + std::to_string(gold));
-    std::weak_ptr<UIBase> weak = shared_from_this();
-    ViewUtils::AddButtonClick(view, "", [weak] {
-        if (auto self = weak.lock()) self->Close();
-    });
+    FormViews::Label(*this, "Value", "x" + std::to_string(gold));
+    FormViews::Bind(*this, "", FormViews::Call(*this, &GetGoldUI::Close));
 }

@@ -4,8 +4,8 @@
 
 #include "engine/Log.h"
 #include "engine/Tween.h"
+#include "screens/FormViews.h"
 #include "services/TextTimer.h"
-#include "services/ViewUtils.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void GuideUI::Init(engine::GameObject* target, std::function<void()> onClose,
 void GuideUI::Attach() {
     engine::Transform* view = root.Get();
     if (!view) return;
-    ViewUtils::SetText(view, "GuideTipLabel", tip);
+    FormViews::Label(*this, "GuideTipLabel", tip);
 
     engine::GameObject* original = oriObj.Get();
     if (original) {
@@ -64,13 +64,7 @@ void GuideUI::Attach() {
         engine::Log::Warning("The guide has no object to point at: " + tip);
     }
 
-    std::weak_ptr<UIBase> weak = shared_from_this();
-    AddBtnListener(
-        "Button",
-        [weak] {
-            if (auto self = weak.lock()) self->Close();
-        },
-        false);
+    AddBtnListener("Button", FormViews::Call(*this, &GuideUI::Close), false);
 
     if (engine::GameObject* lifted = copy.Get())
         PlaceHand(lifted->GetTransform()->GetLocalPosition());

@@ -2,8 +2,8 @@
 
 #include "board/GameModel.h"
 #include "progress/SaveModel.h"
+#include "screens/FormViews.h"
 #include "services/AudioManager.h"
-#include "services/ViewUtils.h"
 
 std::shared_ptr<PauseUI> PauseUI::Create(CallBack cb) {
     auto form = std::make_shared<PauseUI>();
@@ -26,23 +26,15 @@ void PauseUI::Redisplay() {
 }
 
 void PauseUI::Attach() {
-    engine::Transform* view = root.Get();
-    if (!view) return;
-    ViewUtils::SetText(view, "TitleText", "暂停");
-    ViewUtils::SetText(view, "Sound/Text", "音效");
-    ViewUtils::SetText(view, "Music/Text", "音乐");
-
-    std::weak_ptr<PauseUI> weak = WeakSelf();
-    auto call = [weak](void (PauseUI::*handler)()) {
-        return [weak, handler] {
-            if (auto self = weak.lock()) ((*self).*handler)();
-        };
-    };
-    ViewUtils::AddButtonClick(view, "ContinueBtn", call(&PauseUI::OnClickContinueBtn));
-    ViewUtils::AddButtonClick(view, "HomeBtn", call(&PauseUI::OnClickHomeBtn));
-    ViewUtils::AddButtonClick(view, "ReStarBtn", call(&PauseUI::OnClickReStartBtn));
-    ViewUtils::AddButtonClick(view, "Sound/SwitchBtn", call(&PauseUI::OnClickSoundBtn));
-    ViewUtils::AddButtonClick(view, "Music/SwitchBtn", call(&PauseUI::OnClickMusicBtn));
+    if (!root) return;
+    FormViews::Label(*this, "TitleText", "暂停");
+    FormViews::Label(*this, "Sound/Text", "音效");
+    FormViews::Label(*this, "Music/Text", "音乐");
+    FormViews::Bind(*this, "ContinueBtn", FormViews::Call(*this, &PauseUI::OnClickContinueBtn));
+    FormViews::Bind(*this, "HomeBtn", FormViews::Call(*this, &PauseUI::OnClickHomeBtn));
+    FormViews::Bind(*this, "ReStarBtn", FormViews::Call(*this, &PauseUI::OnClickReStartBtn));
+    FormViews::Bind(*this, "Sound/SwitchBtn", FormViews::Call(*this, &PauseUI::OnClickSoundBtn));
+    FormViews::Bind(*this, "Music/SwitchBtn", FormViews::Call(*this, &PauseUI::OnClickMusicBtn));
 }
 
 void PauseUI::Refresh() {
@@ -59,10 +51,9 @@ void PauseUI::RefreshMusicSwitch() {
 }
 
 void PauseUI::ShowSwitch(const char* onPath, const char* offPath, bool on) {
-    engine::Transform* view = root.Get();
-    if (!view) return;
-    ViewUtils::SetActive(view, onPath, on);
-    ViewUtils::SetActive(view, offPath, !on);
+    if (!root) return;
+    SetActive(onPath, on);
+    SetActive(offPath, !on);
 }
 
 void PauseUI::OnClickContinueBtn() {
@@ -93,8 +84,4 @@ void PauseUI::Report(const std::string& word) {
     CallBack report = callBack;
     Close();
     if (report) report(word);
-}
-
-std::weak_ptr<PauseUI> PauseUI::WeakSelf() {
-    return std::static_pointer_cast<PauseUI>(shared_from_this());
 }

@@ -39,5 +39,4 @@ class PauseUI : public UIBase {
     void Report(const std::string& word);
     // Shows exactly one of the switch's two images.
     void ShowSwitch(const char* onPath, const char* offPath, bool on);
-    std::weak_ptr<PauseUI> WeakSelf();
 };

@@ -3,9 +3,9 @@
 #include "board/GameModel.h"
 #include "engine/Log.h"
 #include "engine/ui/Image.h"
+#include "screens/FormViews.h"
 #include "services/AdsManager.h"
 #include "services/TextTimer.h"
-#include "services/ViewUtils.h"
 
 std::shared_ptr<RebornUI> RebornUI::Create(CallBack cb) {
     auto form = std::make_shared<RebornUI>();
@@ -28,27 +28,21 @@ void RebornUI::Redisplay() {
 void RebornUI::Attach() {
     engine::Transform* view = root.Get();
     if (!view) return;
-    ViewUtils::SetText(view, "TitleText", "复活");
-    ViewUtils::SetText(view, "HintText", "时间到了!");
-    ViewUtils::SetText(view, "CloseBtn/Text", "不用了");
-    ViewUtils::SetText(view, "AdRebornBtn/Text", "免费复活");
+    FormViews::Label(*this, "TitleText", "复活");
+    FormViews::Label(*this, "HintText", "时间到了!");
+    FormViews::Label(*this, "CloseBtn/Text", "不用了");
+    FormViews::Label(*this, "AdRebornBtn/Text", "免费复活");
 
-    std::weak_ptr<RebornUI> weak = WeakSelf();
-    auto call = [weak](void (RebornUI::*handler)()) {
-        return [weak, handler] {
-            if (auto self = weak.lock()) ((*self).*handler)();
-        };
-    };
-    ViewUtils::AddButtonClick(view, "AdRebornBtn", call(&RebornUI::OnClickAdBtn));
-    ViewUtils::AddButtonClick(view, "CloseBtn", call(&RebornUI::OnClickCloseBtn));
+    FormViews::Bind(*this, "AdRebornBtn", FormViews::Call(*this, &RebornUI::OnClickAdBtn));
+    FormViews::Bind(*this, "CloseBtn", FormViews::Call(*this, &RebornUI::OnClickCloseBtn));
 
     heart = engine::Ref<engine::Image>(FindAChild<engine::Image>("Heart/Image"));
 
     TextTimer* timer = view->GetGameObject()->AddComponent<TextTimer>();
     textTimer = engine::Ref<TextTimer>(timer);
     timer->startTimingBySeconds(totalTime);
-    timer->setCallback(call(&RebornUI::OnClickCloseBtn));
-    timer->setUpdataCallback(call(&RebornUI::RefteshHeart));
+    timer->setCallback(FormViews::Call(*this, &RebornUI::OnClickCloseBtn));
+    timer->setUpdataCallback(FormViews::Call(*this, &RebornUI::RefteshHeart));
     startTiming = true;
 }
 
@@ -65,9 +59,9 @@ void RebornUI::OnClickAdBtn() {
         engine::Log::Warning("No rewarded video without the native bridge; the revive waits");
         return;
     }
-    std::weak_ptr<RebornUI> weak = WeakSelf();
+    std::weak_ptr<UIBase> weak = weak_from_this();
     ads->ShowVideo([weak] {
-        if (auto self = weak.lock()) self->OnVideoWatched();
+        if (auto self = weak.lock()) static_cast<RebornUI&>(*self).OnVideoWatched();
     });
 }
 
@@ -91,8 +85,4 @@ void RebornUI::Answer(const std::string& word) {
 bool RebornUI::ViewAlive() const {
     engine::Transform* view = root.Get();
     return view && !view->GetGameObject()->IsPendingDestroy();
-}
-
-std::weak_ptr<RebornUI> RebornUI::WeakSelf() {
-    return std::static_pointer_cast<RebornUI>(shared_from_this());
 }

@@ -53,7 +53,6 @@ class RebornUI : public UIBase {
     // Closes the form and hands the game screen the word, once.
     void Answer(const std::string& word);
     bool ViewAlive() const;
-    std::weak_ptr<RebornUI> WeakSelf();
 
     bool _answered = false;
 };
