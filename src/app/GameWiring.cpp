@@ -6,6 +6,7 @@
 #include "board/GameUI.h"
 #include "progress/SaveAutomation.h"
 #include "screens/EndOfLevelInstall.h"
+#include "screens/PauseAndGuideInstall.h"
 #include "screens/WinUI.h"
 #include "services/AudioAutomation.h"
 #include "services/NativeAutomation.h"
@@ -28,5 +29,6 @@ void WireGame() {
     GameUI::countWonLevel = [] { GameManager::Instance()->gameNum += 1; };
     WinUI::gameNum = []() -> int& { return GameManager::Instance()->gameNum; };
     // The pop-ups that the board and the record open.
+    InstallPauseAndGuideForms();
     InstallEndOfLevelForms();
 }
