@@ -2,7 +2,7 @@
 # and the game need is installed. Sourced, not run.
 
 PAIRLINK_PACKAGES=(
-  g++ cmake make pkg-config
+  g++ cmake make pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev libfontconfig-dev fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev

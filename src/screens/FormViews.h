@@ -5,8 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/MessageCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "progress/SaveModel.h"
+#include "services/AdsManager.h"
 #include "services/ViewUtils.h"
 #include "ui/UIBase.h"
 
@@ -23,6 +26,29 @@ class FormViews {
     static void Label(const UIBase& form, std::string_view path, const std::string& text) {
         if (!form.FindAChild<engine::Text>(path)) return;
         ViewUtils::SetText(form.root.Get(), path, text);
+    }
+
+    // Pays gold with the gold pop-up, tells the screens to refresh their gold
+    // labels and closes the form.
+    static void PayGoldAndClose(UIBase& form, int gold) {
+        SaveModel::AddGold(gold, true);
+        form.SendMsg(MyMessageType::GAME_UI, MyMessage::REFRESH_RES, gold);
+        form.Close();
+    }
+
+    // Asks for a rewarded video that, once watched, pays gold as above and
+    // then runs after (if any). The reward may come after the form has
+    // closed: it keeps the form alive and still pays. False when there is no
+    // native bridge object to ask.
+    static bool VideoForGold(UIBase& form, int gold, std::function<void()> after = nullptr) {
+        AdsManager* ads = AdsManager::instance.Get();
+        if (!ads) return false;
+        std::shared_ptr<UIBase> self = form.shared_from_this();
+        ads->ShowVideo([self, gold, after] {
+            PayGoldAndClose(*self, gold);
+            if (after) after();
+        });
+        return true;
     }
 
     // A click handler that calls the method while the form still exists.

@@ -32,13 +32,5 @@ void GoldNotEnoughUI::Attach() {
 }
 
 void GoldNotEnoughUI::OnClickADBtn() {
-    AdsManager* ads = AdsManager::instance.Get();
-    if (!ads) return;
-    // The reward may come after the shop has closed; it keeps the form alive.
-    auto self = std::static_pointer_cast<GoldNotEnoughUI>(shared_from_this());
-    ads->ShowVideo([self] {
-        SaveModel::AddGold(self->gold, true);
-        self->SendMsg(MyMessageType::GAME_UI, MyMessage::REFRESH_RES, self->gold);
-        self->Close();
-    });
+    FormViews::VideoForGold(*this, gold);
 }

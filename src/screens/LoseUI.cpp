@@ -52,15 +52,6 @@ void LoseUI::OnClickReStartBtn() {
 }
 
 void LoseUI::OnClickAdBtn() {
-    AdsManager* ads = AdsManager::instance.Get();
-    if (!ads) return;
-    // The reward may come after the form has closed; it keeps the form alive.
-    auto self = std::static_pointer_cast<LoseUI>(shared_from_this());
-    ads->ShowVideo([self] {
-        SaveModel::AddGold(self->addGoldValue, true);
-        self->SendMsg(MyMessageType::GAME_UI, MyMessage::REFRESH_RES, self->addGoldValue);
-        self->Close();
-        GameUI::Create();
-    });
-    ads->CloseNative();
+    if (FormViews::VideoForGold(*this, addGoldValue, [] { GameUI::Create(); }))
+        AdsManager::instance.Get()->CloseNative();
 }

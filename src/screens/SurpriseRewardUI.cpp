@@ -53,8 +53,5 @@ void SurpriseRewardUI::onClickBtnGift() {
     const int prize = Draw(luckyRewards, engine::Random::Range(1, total + 1));
     // Nothing to win: the form stays open.
     if (prize < 0) return;
-    const int gold = luckyRewards[static_cast<size_t>(prize)].gold;
-    SaveModel::AddGold(gold, true);
-    SendMsg(MyMessageType::GAME_UI, MyMessage::REFRESH_RES, gold);
-    Close();
+    FormViews::PayGoldAndClose(*this, luckyRewards[static_cast<size_t>(prize)].gold);
 }

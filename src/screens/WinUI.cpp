@@ -76,15 +76,6 @@ void WinUI::OnClickReStartBtn() {
 }
 
 void WinUI::OnClickAdBtn() {
-    AdsManager* ads = AdsManager::instance.Get();
-    if (!ads) return;
-    // The reward may come after the form has closed; it keeps the form alive.
-    auto self = std::static_pointer_cast<WinUI>(shared_from_this());
-    ads->ShowVideo([self] {
-        SaveModel::AddGold(self->totalAddGoldValue, true);
-        self->SendMsg(MyMessageType::GAME_UI, MyMessage::REFRESH_RES, self->totalAddGoldValue);
-        self->Close();
-        GameUI::Create();
-    });
-    ads->CloseNative();
+    if (FormViews::VideoForGold(*this, totalAddGoldValue, [] { GameUI::Create(); }))
+        AdsManager::instance.Get()->CloseNative();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameUITestFixture.h"
+#include "NativeReset.h"
 #include "core/MessageCenter.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
@@ -55,14 +56,6 @@ class EndOfLevelTest : public gametest::GameUITest {
         WinUI::gameNum = nullptr;
         GameUITest::TearDown();
         ForgetNativeSide();
-    }
-
-    static void ForgetNativeSide() {
-        NativeCallbacks::Clear();
-        NativeBridge::Install(nullptr);
-        AdsManager::_androidBridge.reset();
-        DesktopNative::SetMode(DesktopNative::Mode::MANUAL);
-        DesktopNative::ClearRequests();
     }
 
     static Names Requests() { return DesktopNative::Requests(); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "NativeReset.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "services/AdsManager.h"
@@ -27,13 +28,6 @@ class NativeTest : public EngineTest {
     void TearDown() override {
         EngineTest::TearDown();
         ForgetNativeSide();
-    }
-    static void ForgetNativeSide() {
-        NativeCallbacks::Clear();
-        NativeBridge::Install(nullptr);
-        AdsManager::_androidBridge.reset();
-        DesktopNative::SetMode(DesktopNative::Mode::MANUAL);
-        DesktopNative::ClearRequests();
     }
     using Methods = std::vector<std::string>;
     AdsManager* ads = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameUITestFixture.h"
+#include "NativeReset.h"
 #include "engine/GameObject.h"
 #include "engine/ui/EventSystem.h"
 #include "screens/PauseAndGuideInstall.h"
@@ -34,13 +35,6 @@ class PauseGuideFormsTest : public gametest::GameUITest {
     void TearDown() override {
         GameUITest::TearDown();
         ForgetNativeSide();
-    }
-    static void ForgetNativeSide() {
-        NativeCallbacks::Clear();
-        NativeBridge::Install(nullptr);
-        AdsManager::_androidBridge.reset();
-        DesktopNative::SetMode(DesktopNative::Mode::MANUAL);
-        DesktopNative::ClearRequests();
     }
 
     // The words a form hands back, and whether the form was still registered

@@ -1,9 +1,6 @@
-#!/usr/bin/env bash
+#!/usr/bin/env python3
 # A won level pays stars / 3 + seconds / 6 gold at once, a watched video pays
 # it again, and the next level follows.
-set -u
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed" >&2; exit 1; }
-PYTHONPATH="$(dirname "$0")/lib" python3 - "$1" <<'PY'
 from pairlink_driver import Game, run
 
 def body(binary):
@@ -43,4 +40,3 @@ def body(binary):
     g.check(g.quit() == 0, "exit code")
 
 run(body)
-PY

@@ -1,9 +1,6 @@
-#!/usr/bin/env bash
+#!/usr/bin/env python3
 # The game screen's gold counter opens the gold shop; its video pays "adGold"
 # (100) with the gold pop-up and the counter counts up to the new gold.
-set -u
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed" >&2; exit 1; }
-PYTHONPATH="$(dirname "$0")/lib" python3 - "$1" <<'PY'
 from pairlink_driver import Game, run
 
 def body(binary):
@@ -28,4 +25,3 @@ def body(binary):
     g.check(g.quit() == 0, "exit code")
 
 run(body)
-PY

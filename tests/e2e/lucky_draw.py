@@ -1,9 +1,6 @@
-#!/usr/bin/env bash
+#!/usr/bin/env python3
 # The lucky draw opens over the win form after every "luckyRewardsGameNum"
 # (3) won levels of a run, pays one configured prize and closes.
-set -u
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed" >&2; exit 1; }
-PYTHONPATH="$(dirname "$0")/lib" python3 - "$1" <<'PY'
 from pairlink_driver import Game, run
 
 def body(binary):
@@ -32,4 +29,3 @@ def body(binary):
     g.check(g.quit() == 0, "exit code")
 
 run(body)
-PY

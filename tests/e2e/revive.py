@@ -1,9 +1,6 @@
-#!/usr/bin/env bash
+#!/usr/bin/env python3
 # A time-out opens the revive form; a watched video revives with 120 s; the
 # second time the heart runs out and the lose form opens.
-set -u
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed" >&2; exit 1; }
-PYTHONPATH="$(dirname "$0")/lib" python3 - "$1" <<'PY'
 from pairlink_driver import Game, run
 
 def body(binary):
@@ -49,4 +46,3 @@ def body(binary):
     g.check(g.quit() == 0, "exit code")
 
 run(body)
-PY

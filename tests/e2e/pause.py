@@ -1,9 +1,6 @@
-#!/usr/bin/env bash
+#!/usr/bin/env python3
 # Pause then continue keeps the clock; pause then restart deals a fresh board;
 # the pause form's switches: sound silences effects, music only mutes the music.
-set -u
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed" >&2; exit 1; }
-PYTHONPATH="$(dirname "$0")/lib" python3 - "$1" <<'PY'
 from pairlink_driver import Game, run
 
 def body(binary):
@@ -72,4 +69,3 @@ def body(binary):
     g.check(g.quit() == 0, "exit code")
 
 run(body)
-PY

@@ -1,8 +1,5 @@
-#!/usr/bin/env bash
+#!/usr/bin/env python3
 # The bomb guide points at the first bomb tile once per player, never again.
-set -u
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed" >&2; exit 1; }
-PYTHONPATH="$(dirname "$0")/lib" python3 - "$1" <<'PY'
 from pairlink_driver import Game, run
 
 def body(binary):
@@ -23,4 +20,3 @@ def body(binary):
     g.check(g.quit() == 0, "exit code")
 
 run(body)
-PY
