@@ -1,6 +1,7 @@
 #include "app/GameComponents.h"
 
 #include "app/GameManager.h"
+#include "app/HallController.h"
 #include "board/Item.h"
 #include "board/LineItem.h"
 #include "board/Star.h"
@@ -29,4 +30,5 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<LineItem>();
     engine::ComponentRegistry::Register<Star>();
     engine::ComponentRegistry::Register<GameManager>();
+    engine::ComponentRegistry::Register<HallController>();
 }

@@ -6,16 +6,22 @@
 #include "engine/ui/EventSystem.h"
 #include "progress/SaveModel.h"
 #include "services/AudioManager.h"
+#include "ui/UIManager.h"
 
-bool GameManager::LoadCoreData(std::string& error) {
+bool GameManager::LoadConfiguration(std::string& error) {
     Config* config = Config::Instance();
-    if (!config->Init()) {
-        error = config->LastError();
-        return false;
-    }
-    error.clear();
+    configurationLoaded = config->Init();
+    error = configurationLoaded ? "" : config->LastError();
+    return configurationLoaded;
+}
+
+void GameManager::Init() {
+    if (init) return;
+    init = true;
+    if (!configurationLoaded) Config::Instance()->Init();
     SaveModel::DeSerialize();
-    return true;
+    UIManager::GetInstance()->ShowLobbyView();
+    AudioManager::Instance()->PlayBGM("Sound/bg");
 }
 
 void GameManager::Start() {

@@ -14,14 +14,23 @@ class GameManager : public PersistentSingleton<GameManager> {
     // Levels won since the last lucky reward was offered, in this run only.
     int gameNum = 0;
 
-    // Loads and checks every configuration document, then reads (or creates)
-    // the player record, logging its stored text. False, with a message that
-    // names the document and the member, when the configuration cannot serve;
-    // the player record is then left alone.
-    static bool LoadCoreData(std::string& error);
+    // Loads and checks every configuration document before anything is shown.
+    // False, with a message that names the document and the member, when the
+    // configuration cannot serve.
+    static bool LoadConfiguration(std::string& error);
+
+    // The one-time start of the application, in this order: the configuration
+    // (unless the start-up has loaded it already), the player record (read or
+    // made, and repaired), the lobby form, the background music. Later calls
+    // return at once.
+    void Init();
 
   protected:
     void Start() override;
+
+  private:
+    bool init = false;
+    static inline bool configurationLoaded = false;
     // A press on a button clicks; the back key quits at once, writing nothing.
     void Update() override;
 };

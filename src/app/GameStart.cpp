@@ -5,10 +5,12 @@
 #include "app/DemoScreen.h"
 #include "app/GameManager.h"
 #include "app/GameWiring.h"
+#include "app/HallController.h"
 #include "board/GameUI.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "screens/LoadingScene.h"
 #include "services/AdsManager.h"
 #include "services/DesktopNative.h"
 
@@ -36,7 +38,8 @@ int ReadCommandLine(const std::vector<std::string>& args, engine::AppOptions& op
 
 std::function<bool()> GameStarter(const GameOptions& game) {
     engine::Application::SetIdentity({"PairLink", "pairlink"});
-    engine::World::RegisterScene("Loading", [] {});
+    engine::World::RegisterScene("Loading", [] { BuildLoadingScene(); });
+    engine::World::RegisterScene("Hall", [] { BuildHallScene(); });
     engine::World::RegisterScene("Demo", [] { BuildDemoScreen(); });
     const bool demo = game.demo;
     const int level = demo ? 0 : game.level;
@@ -50,22 +53,24 @@ std::function<bool()> GameStarter(const GameOptions& game) {
                                        : DesktopNative::Mode::SIMULATE;
         if (!ads.empty()) DesktopNative::ParseMode(ads, mode);
         DesktopNative::SetMode(mode);
-        if (!demo) {
-            // Configuration that cannot serve ends the start here, with the
-            // document and member it concerns.
-            std::string bootError;
-            if (!GameManager::LoadCoreData(bootError)) {
-                std::fprintf(stderr, "pairlink: %s\n", bootError.c_str());
-                return false;
-            }
+        if (demo) {
+            engine::World::LoadScene("Demo");
+            return true;
         }
-        engine::World::LoadScene(demo ? "Demo" : "Loading");
-        if (demo) return true;
-        GameManager::Instance();
-        // The native bridge object of the scene the game plays in.
-        engine::GameObject::Create("AdsManager")->AddComponent<AdsManager>();
-        // Until the lobby exists the game opens on the board: the stored level,
-        // or level N with --level N.
+        // Configuration that cannot serve ends the start here, with the
+        // document and member it concerns, before anything is shown.
+        std::string configError;
+        if (!GameManager::LoadConfiguration(configError)) {
+            std::fprintf(stderr, "pairlink: %s\n", configError.c_str());
+            return false;
+        }
+        if (level <= 0) {
+            // The loading bar fills, then the lobby starts the game.
+            engine::World::LoadScene("Loading");
+            return true;
+        }
+        // A developer's shortcut: the lobby at once, then the board of level N.
+        engine::World::LoadScene("Hall");
         GameUI::StartAtLevel(level);
         return true;
     };

@@ -114,6 +114,13 @@ int RunWindow(const AppOptions& options) {
             if (e.type == SDL_KEYDOWN &&
                 (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
                 Loop::Quit();
+            // F11 toggles full screen; the canvas keeps its portrait shape
+            // with bars at the sides.
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                UpdateScreenSize(sdlRenderer, window);
+            }
             if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                               e.window.event == SDL_WINDOWEVENT_RESIZED))
                 UpdateScreenSize(sdlRenderer, window);

@@ -211,29 +211,21 @@ TEST_F(SaveModelTest, SwitchesLevelAndCurrentLevel) {
 
 namespace {
 
-// The start: the shipped configuration, then the stored record.
-TEST_F(SaveModelTest, BootLoadsTheConfigurationThenTheRecord) {
+// The start: the shipped configuration loads; one that cannot serve names
+// the document it concerns.
+TEST_F(SaveModelTest, TheStartLoadsTheShippedConfigurationAndNamesWhatIsMissing) {
     coretest::AssetRoot root(PAIRLINK_ASSET_ROOT);
     Config::Destory();
-    const std::string text = R"({"name":"n","level":4,"gold":10})";
-    Prefs::SetString("USER_SAVE", text);
-    LogCapture capture;
     std::string error = "stale";
-    ASSERT_TRUE(GameManager::LoadCoreData(error)) << error;
+    ASSERT_TRUE(GameManager::LoadConfiguration(error)) << error;
     EXPECT_EQ(error, "");
-    EXPECT_TRUE(capture.Contains(LogLevel::INFO, text));
-    EXPECT_EQ(SaveModel::GetPlayer().level, 4);
-    EXPECT_EQ(SaveModel::GetPlayer().galleryIds.size(), 3u);
-    EXPECT_FALSE(GalleryModel::galleryData.empty());
+    EXPECT_TRUE(Config::Instance()->data.contains("Gallery"));
 
-    // A configuration that cannot serve stops the start before the record is read.
-    SaveModel::player.reset();
     coretest::TempDir dir("boot");
     coretest::AssetRoot broken(dir.path.string());
     Config::Destory();
-    EXPECT_FALSE(GameManager::LoadCoreData(error));
+    EXPECT_FALSE(GameManager::LoadConfiguration(error));
     EXPECT_NE(error.find("Config/Index/ConfigIndex"), std::string::npos) << error;
-    EXPECT_FALSE(SaveModel::player.has_value());
 }
 
 }  // namespace

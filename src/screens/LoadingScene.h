@@ -1,0 +1,4 @@
+#pragma once
+
+// Builds the loading scene's content.
+void BuildLoadingScene();
