@@ -2,12 +2,45 @@
 
 #include <memory>
 
+#include "engine/GameObject.h"
+#include "engine/ui/Animator.h"
 #include "ui/UIBase.h"
 
-// Not built yet: opening it logs a warning and answers null.
+// The first-play tutorial, a full screen of three small example boards: a
+// straight link, a link with one turn and a link with two turns through the
+// ring around the board. Tapping a marked tile of a step shows the next one;
+// after the third the confirm button starts the game. The tutorial counts as
+// seen as soon as it is shown.
 class NoviceGuideUI : public UIBase {
     PL_FORM(NoviceGuideUI)
 
   public:
+    static constexpr const char* TEMPLATE_NAME = "NoviceGuide";
+    static constexpr const char* STATE_PARAMETER = "State";
+    // The view the template shows once every step has been tapped.
+    static constexpr int FINISHED_STATE = 3;
+    static constexpr float HAND_BOB = 28;  // how far the pointing hand moves
+    static constexpr float HAND_BOB_TIME = 0.45f;
+    static constexpr float LINE_BLINK_TIME = 0.6f;
+    static constexpr float LINE_DIM_ALPHA = 0.35f;
+
+    // Step taps so far.
+    int state = 0;
+    // The state switch on the view's root; its "State" picks the step shown.
+    engine::Ref<engine::Animator> ani;
+
     static std::shared_ptr<NoviceGuideUI> Create();
+    // Shows the tutorial again on this form.
+    void Init();
+
+    void Redisplay() override;
+    void Attach();
+    void Refresh() {}
+
+    void OnClickStepBtn();
+    void OnClickOKBtn();
+
+  private:
+    // The pointing hand and the link line of the step on show move.
+    void Animate();
 };
