@@ -193,6 +193,33 @@ TEST_F(LobbyFormsTest, TheLobbyListensOnceWhileItsViewLives) {
     MessageCenter::SendMessage(MyMessageType::GAME_UI, MyMessage::REFRESH_RES, 7);
 }
 
+// Lobby, a level, and home again: one lobby on screen, listening once, its
+// gold label current.
+TEST_F(LobbyFormsTest, GoingHomeFromALevelShowsTheLobbyAgain) {
+    const size_t others = GameUiListeners();
+    Player().guide = true;
+    auto lobby = OpenLobby();
+    TapChild(lobby, "PlayBtn");
+    ASSERT_EQ(CurrentScreen(), "GameUI");
+    auto game = Form<GameUI>("GameUI");
+    ASSERT_NE(game, nullptr);
+    EXPECT_FALSE(lobby->root);
+
+    engine::LogCapture log;
+    game->BackToMainUI();
+    Frames(1);
+    EXPECT_EQ(log.Count(engine::LogLevel::ERROR), 0);
+    EXPECT_EQ(CurrentScreen(), "MainUI");
+    EXPECT_FALSE(game->root);  // the level's view went; the form stays as history
+    auto home = Form<MainUI>("MainUI");
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->IsShowing());
+    EXPECT_EQ(GameUiListeners(), others + 1);
+    Player().gold = 1234;
+    MessageCenter::SendMessage(MyMessageType::GAME_UI, MyMessage::REFRESH_RES, 1);
+    EXPECT_EQ(TextOf(home, "Gold/Text"), "1234");
+}
+
 // A gold change made by the gold shop's video reaches the lobby's label.
 TEST_F(LobbyFormsTest, GoldFromTheShopShowsInTheLobby) {
     ads = engine::GameObject::Create("AdsManager")->AddComponent<AdsManager>();
