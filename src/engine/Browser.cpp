@@ -4,12 +4,18 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
+#include "engine/Assets.h"
 #include "engine/Log.h"
 
 namespace engine {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct BrowserState {
     Browser::Opener opener;
@@ -27,6 +33,122 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
     for (size_t i = 0; i < n; ++i)
         if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
     return true;
+}
+
+bool IsControlOrSpace(char ch) {
+    auto c = static_cast<unsigned char>(ch);
+    return c <= 0x20 || c == 0x7f;
+}
+
+bool HasControlOrSpace(const std::string& text) {
+    for (char ch : text)
+        if (IsControlOrSpace(ch)) return true;
+    return false;
+}
+
+// The scheme of an address ("file" for "file:///x"), lower case, or "" when the
+// address starts with no scheme (a plain path such as "Web/privacy.html").
+std::string SchemeOf(const std::string& address) {
+    if (address.empty() || !std::isalpha(static_cast<unsigned char>(address[0]))) return "";
+    std::string scheme;
+    for (char ch : address) {
+        auto c = static_cast<unsigned char>(ch);
+        if (ch == ':') return scheme;
+        if (!std::isalnum(c) && ch != '+' && ch != '-' && ch != '.') return "";
+        scheme += static_cast<char>(std::tolower(c));
+    }
+    return "";
+}
+
+int HexValue(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
+// "%XX" escapes decoded; nothing when an escape is broken or decodes to a
+// control character.
+std::optional<std::string> PercentDecode(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::nullopt;
+        int high = HexValue(text[i + 1]);
+        int low = HexValue(text[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        char decoded = static_cast<char>(high * 16 + low);
+        auto c = static_cast<unsigned char>(decoded);
+        if (c < 0x20 || c == 0x7f) return std::nullopt;
+        out += decoded;
+        i += 2;
+    }
+    return out;
+}
+
+// Every byte but the unreserved characters and '/' as "%XX".
+std::string PercentEncodePath(const std::string& path) {
+    static const char* HEX = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : path) {
+        auto c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) || ch == '-' || ch == '.' || ch == '_' || ch == '~' || ch == '/') {
+            out += ch;
+        } else {
+            out += '%';
+            out += HEX[c >> 4];
+            out += HEX[c & 0xf];
+        }
+    }
+    return out;
+}
+
+// The path of a "file:" URL on this machine ("file:/p", "file:///p",
+// "file://localhost/p"), decoded; nothing for another host or a relative path.
+std::optional<std::string> FileUrlPath(const std::string& url) {
+    std::string rest = url.substr(std::strlen("file:"));
+    if (rest.rfind("//", 0) == 0) {
+        size_t pathStart = rest.find('/', 2);
+        if (pathStart == std::string::npos) return std::nullopt;
+        std::string host = rest.substr(2, pathStart - 2);
+        for (char& ch : host) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (!host.empty() && host != "localhost") return std::nullopt;
+        rest = rest.substr(pathStart);
+    }
+    if (rest.empty() || rest[0] != '/') return std::nullopt;
+    return PercentDecode(rest);
+}
+
+bool NamesAParent(const fs::path& path) {
+    for (const auto& part : path)
+        if (part == "..") return true;
+    return false;
+}
+
+// True when `inner` lies strictly below `outer`, both resolved.
+bool IsBelow(const fs::path& inner, const fs::path& outer) {
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i)
+        if (i == inner.end() || *i != *o) return false;
+    return i != inner.end();
+}
+
+// The file an asset-page address names, before links are followed: an asset
+// path below the tree's folder, or the path of a local "file:" URL.
+std::optional<fs::path> AssetPagePath(const std::string& address) {
+    const std::string scheme = SchemeOf(address);
+    if (scheme == "file") {
+        std::optional<std::string> path = FileUrlPath(address);
+        if (!path || NamesAParent(*path)) return std::nullopt;
+        return fs::path(*path);
+    }
+    if (!scheme.empty()) return std::nullopt;
+    fs::path relative(address);
+    if (relative.is_absolute() || NamesAParent(relative)) return std::nullopt;
+    return fs::path(Assets::Root()) / relative;
 }
 
 // Without a window on a real display there is nobody to show a browser to.
@@ -59,24 +181,35 @@ bool Browser::IsWebAddress(const std::string& url) {
         schemeLength = 7;
     else
         return false;
-    for (char ch : url) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c <= 0x20 || c == 0x7f) return false;
-    }
+    if (HasControlOrSpace(url)) return false;
     // A host must follow the scheme.
     size_t hostEnd = url.find_first_of("/?#", schemeLength);
     if (hostEnd == std::string::npos) hostEnd = url.size();
     return hostEnd > schemeLength;
 }
 
-bool Browser::OpenUrl(const std::string& url) {
-    if (!IsWebAddress(url)) {
+std::string Browser::AssetPageUrl(const std::string& address) {
+    if (address.empty() || HasControlOrSpace(address)) return "";
+    std::optional<fs::path> file = AssetPagePath(address);
+    if (!file) return "";
+    std::error_code ec;
+    const fs::path root = fs::canonical(Assets::Root(), ec);
+    if (ec) return "";
+    const fs::path resolved = fs::canonical(*file, ec);
+    if (ec || !fs::is_regular_file(resolved, ec) || !IsBelow(resolved, root)) return "";
+    return "file://" + PercentEncodePath(resolved.string());
+}
+
+bool Browser::OpenUrl(const std::string& address) {
+    std::string url = IsWebAddress(address) ? address : AssetPageUrl(address);
+    if (url.empty()) {
         std::string shown;
-        for (char ch : url) {
+        for (char ch : address) {
             auto c = static_cast<unsigned char>(ch);
             shown += (c < 0x20 || c == 0x7f) ? '?' : ch;
         }
-        Log::Warning("Only http and https addresses are opened, refused: \"" + shown + "\"");
+        Log::Warning("Only web addresses and pages of the asset tree are opened, refused: \"" +
+                     shown + "\"");
         return false;
     }
     BrowserState& s = State();

@@ -388,7 +388,7 @@ bool MakeInterfaceArt(const Fonts& fonts, Output& out, std::string& error) {
         {"icon_help", 0x2753},       {"icon_home", 0x1F3E0},  {"icon_sound", 0x1F50A},
         {"icon_sound_off", 0x1F507}, {"icon_music", 0x1F3B5}, {"icon_video", 0x1F3AC},
         {"icon_noads", 0x1F6AB},     {"icon_check", 0x2705},  {"icon_lock", 0x1F512},
-        {"icon_trophy", 0x1F3C6},    {"icon_bomb", 0x1F4A3},
+        {"icon_trophy", 0x1F3C6},    {"icon_bomb", 0x1F4A3},  {"icon_bell", 0x1F514},
     };
     for (const auto& [name, cp] : emojiIcons) {
         Canvas icon = EmojiIcon(fonts, cp, size, error);

@@ -1,0 +1,8 @@
+#include "screens/LobbyInstall.h"
+
+#include "screens/MainUI.h"
+#include "ui/UIManager.h"
+
+void InstallLobbyForms() {
+    UIManager::lobbyOpener = [] { MainUI::Create(); };
+}

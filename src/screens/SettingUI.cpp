@@ -1,0 +1,113 @@
+#include "screens/SettingUI.h"
+
+#include "engine/Browser.h"
+#include "progress/SaveModel.h"
+#include "screens/FormViews.h"
+#include "services/AudioManager.h"
+
+// The build names both pages (PAIRLINK_PRIVACY_URL, PAIRLINK_TERMS_URL).
+#if !defined(PAIRLINK_PRIVACY_URL) || !defined(PAIRLINK_TERMS_URL)
+#error "the build must name the privacy and terms pages"
+#endif
+
+std::string SettingUI::PrivacyUrl() {
+    return PAIRLINK_PRIVACY_URL;
+}
+
+std::string SettingUI::TermsUrl() {
+    return PAIRLINK_TERMS_URL;
+}
+
+std::shared_ptr<SettingUI> SettingUI::Create() {
+    auto form = std::make_shared<SettingUI>();
+    form->CurrentUIType().UIForms_Type = UIFormsType::PopUp;
+    form->CurrentUIType().UIForms_ShowMode = UIFormsShowMode::PopUp;
+    form->Redisplay();
+    return form;
+}
+
+void SettingUI::Init() {
+    CurrentUIType().UIForms_Type = UIFormsType::PopUp;
+    CurrentUIType().UIForms_ShowMode = UIFormsShowMode::PopUp;
+    Redisplay();
+}
+
+void SettingUI::Redisplay() {
+    CreateAndAttachRoot(FORM_NAME);
+    Attach();
+    Refresh();
+}
+
+void SettingUI::Attach() {
+    if (!root) return;
+    FormViews::Bind(*this, "CloseBtn", FormViews::Call(*this, &SettingUI::Close));
+    FormViews::Bind(*this, "Sound/SwitchBtn", FormViews::Call(*this, &SettingUI::OnClickSoundBtn));
+    FormViews::Bind(*this, "Music/SwitchBtn", FormViews::Call(*this, &SettingUI::OnClickMusicBtn));
+    FormViews::Bind(*this, "Notify/SwitchBtn",
+                    FormViews::Call(*this, &SettingUI::OnClickNotifyBtn));
+    FormViews::Bind(*this, "PrivacyBtn", FormViews::Call(*this, &SettingUI::OnClickPrivacyBtn));
+    FormViews::Bind(*this, "TermsBtn", FormViews::Call(*this, &SettingUI::OnClickTermsBtn));
+    FormViews::Bind(*this, "ScoreBtn", FormViews::Call(*this, &SettingUI::OnClickScoreBtn));
+    FormViews::Bind(*this, "ShareBtn", FormViews::Call(*this, &SettingUI::OnClickShareBtn));
+    FormViews::Label(*this, "TitleText", "设置");
+    FormViews::Label(*this, "Sound/Text", "Sound");
+    FormViews::Label(*this, "Music/Text", "Music");
+    FormViews::Label(*this, "Notify/Text", "Notify");
+    FormViews::Label(*this, "PrivacyBtn/Text", "PRIVACY");
+    FormViews::Label(*this, "TermsBtn/Text", "TERMS");
+    FormViews::Label(*this, "ScoreBtn/Text", "RATE");
+    FormViews::Label(*this, "ShareBtn/Text", "SHARE");
+}
+
+void SettingUI::Refresh() {
+    RefreshMusicSwitch();
+    RefreshNotifySwitch();
+    RefreshSoundSwitch();
+}
+
+void SettingUI::RefreshSoundSwitch() {
+    ShowSwitch("Sound/SwitchBtn/OnImage", "Sound/SwitchBtn/OffImage", SaveModel::SoundSwith());
+}
+
+void SettingUI::RefreshMusicSwitch() {
+    ShowSwitch("Music/SwitchBtn/OnImage", "Music/SwitchBtn/OffImage", SaveModel::MusicSwith());
+}
+
+void SettingUI::RefreshNotifySwitch() {
+    ShowSwitch("Notify/SwitchBtn/OnImage", "Notify/SwitchBtn/OffImage", SaveModel::NotifySwitch());
+}
+
+void SettingUI::ShowSwitch(const char* onPath, const char* offPath, bool on) {
+    if (!root) return;
+    SetActive(onPath, on);
+    SetActive(offPath, !on);
+}
+
+void SettingUI::OnClickSoundBtn() {
+    SaveModel::SoundSwith(!SaveModel::SoundSwith());
+    RefreshSoundSwitch();
+}
+
+void SettingUI::OnClickMusicBtn() {
+    const bool on = !SaveModel::MusicSwith();
+    SaveModel::MusicSwith(on);
+    AudioManager::Instance()->SetMusicOn(on);
+    RefreshMusicSwitch();
+}
+
+void SettingUI::OnClickNotifyBtn() {
+    SaveModel::NotifySwitch(!SaveModel::NotifySwitch());
+    RefreshNotifySwitch();
+}
+
+void SettingUI::OnClickPrivacyBtn() {
+    engine::Browser::OpenUrl(PrivacyUrl());
+}
+
+void SettingUI::OnClickTermsBtn() {
+    engine::Browser::OpenUrl(TermsUrl());
+}
+
+void SettingUI::OnClickScoreBtn() {}
+
+void SettingUI::OnClickShareBtn() {}
