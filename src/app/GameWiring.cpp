@@ -6,6 +6,7 @@
 #include "board/GameUI.h"
 #include "progress/SaveAutomation.h"
 #include "screens/EndOfLevelInstall.h"
+#include "screens/LobbyInstall.h"
 #include "screens/PauseAndGuideInstall.h"
 #include "screens/WinUI.h"
 #include "services/AudioAutomation.h"
@@ -21,9 +22,8 @@ void WireGame() {
     InstallAudioAutomation();
     InstallGameAutomation();
     InstallNativeAutomation();
-    // Until the lobby form exists, going home reopens the board from the
-    // stored level, so a player who leaves a level finds it where it was.
-    if (!UIManager::lobbyOpener) UIManager::lobbyOpener = [] { GameUI::Create(); };
+    // The lobby form is the forms manager's lobby.
+    InstallLobbyForms();
     // The board counts its won levels on the game manager; the win form reads
     // and resets the count for the lucky draw.
     GameUI::countWonLevel = [] { GameManager::Instance()->gameNum += 1; };
