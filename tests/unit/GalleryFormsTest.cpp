@@ -7,6 +7,8 @@
 #include "GalleryFormsFixture.h"
 #include "engine/Log.h"
 #include "screens/ConfirmDialogUI.h"
+#include "screens/GetGoldUI.h"
+#include "screens/GoldNotEnoughUI.h"
 #include "screens/HintUI.h"
 
 using namespace gallerytest;
@@ -283,6 +285,39 @@ TEST_F(GalleryFormsTest, PayingTheExactPriceUnlocksOneGoldLessOpensTheShop) {
         gallery->Close();
         Frames(1);
     }
+}
+
+// Through the real gold shop: one gold short opens it above the gallery; a
+// video there pays, and once the shop and the gold pop-up are gone the
+// gallery shows the new gold and the set can be bought.
+TEST_F(GalleryFormsTest, GoldFromTheShopOpenedByTheGalleryBuysTheSet) {
+    SaveModel::openGoldNotEnoughUI = [] { GoldNotEnoughUI::Create(); };
+    SaveModel::openGetGoldUI = [](int value) { GetGoldUI::Create(value); };
+    Player().gold = 499;
+    auto gallery = OpenGallery();
+    TapChild(gallery->CardOf(6), "PayBtn");
+    auto shop = std::dynamic_pointer_cast<GoldNotEnoughUI>(
+        UIManager::_DicALLUIForms.Get("GoldNotEnoughUI"));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(shop->IsShowing());
+    EXPECT_FALSE(gallery->IsShowing());
+    Seconds(0.5);
+    TapChild(shop->root.Get(), "AdBtn");
+    ads->OnJavaBack();
+    EXPECT_EQ(Player().gold, 599);
+    auto popUp = std::dynamic_pointer_cast<GetGoldUI>(UIManager::_StaPopUpForms.back());
+    ASSERT_NE(popUp, nullptr);
+    popUp->Close();
+    Seconds(0.5);
+    EXPECT_EQ(UIManager::_StaPopUpForms.size(), 1u);
+    EXPECT_TRUE(gallery->IsShowing());
+    EXPECT_EQ(TextOf(gallery, "Gold/Text"), "599");
+    EXPECT_EQ(Child(gallery, "Content")->ChildCount(), 11);
+    engine::Transform* card = gallery->CardOf(6);
+    EXPECT_EQ(ColourOf(card, "PayBtn/Value"), (engine::Color{1, 1, 1, 1}));
+    TapChild(card, "PayBtn");
+    EXPECT_EQ(Player().gold, 99);
+    EXPECT_TRUE(Active(card, "Choose"));
 }
 
 // After a purchase the other prices follow the gold that is left.
