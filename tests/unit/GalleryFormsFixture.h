@@ -1,0 +1,138 @@
+#pragma once
+
+// The gallery, hint and confirmation forms on the built asset tree: a game
+// screen's world (see GameUITestFixture.h) with the shipped picture sets, so
+// that every card finds its pictures; a bridge object on the desktop stand-in
+// in manual mode, so a video is paid only when a test calls back; the gold
+// shop hook and the REFRESH_RES messages counted; and helpers to find, read
+// and tap the children of a form's view.
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameUITestFixture.h"
+#include "NativeReset.h"
+#include "core/Config.h"
+#include "core/MessageCenter.h"
+#include "engine/Json.h"
+#include "engine/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "progress/GalleryModel.h"
+#include "screens/GalleryUI.h"
+#include "services/AdsManager.h"
+#include "services/DesktopNative.h"
+#include "services/PlatformHelper.h"
+#include "ui/UIManager.h"
+
+namespace gallerytest {
+
+using engine::Json;
+
+class GalleryFormsTest : public gametest::GameUITest {
+  protected:
+    void SetUp() override {
+        GameUITest::SetUp();
+        ForgetNativeSide();
+        std::ifstream file(std::string(PAIRLINK_ASSET_ROOT) + "/Config/Gallery.json");
+        std::stringstream text;
+        text << file.rdbuf();
+        Config::Instance()->data["Gallery"] = Json::parse(text.str());
+        GalleryModel::Reset();
+        ads = engine::GameObject::Create("AdsManager")->AddComponent<AdsManager>();
+        MessageCenter::AddMsgListener(
+            MyMessageType::GAME_UI,
+            MessageCenter::DelMessageDelivery::Anonymous([this](const KeyValuesUpdate& kv) {
+                if (kv.Key() == MyMessage::REFRESH_RES) ++goldRefreshes;
+            }));
+    }
+    void TearDown() override {
+        GameUITest::TearDown();
+        ForgetNativeSide();
+    }
+
+    // Owned sets and those of them in use, as the record holds them.
+    void Own(std::vector<int> owned, std::vector<int> used) {
+        Player().galleryIds = std::move(owned);
+        Player().currentGalleryIds = std::move(used);
+        SaveModel::ForceStorageSave();
+        GalleryModel::Refresh();
+    }
+
+    static Json StoredRecord() {
+        return Json::parse(engine::Prefs::GetString(SaveModel::SAVE_KEY, "{}"));
+    }
+    static std::vector<int> StoredIds(const char* member) {
+        std::vector<int> ids;
+        const Json record = StoredRecord();
+        for (const auto& id : record[member]) ids.push_back(id.get<int>());
+        return ids;
+    }
+
+    static bool Registered(const std::string& name) {
+        return UIManager::_DicALLUIForms.Get(name) != nullptr;
+    }
+
+    static engine::Transform* Child(const engine::Transform* parent, const std::string& path) {
+        return parent ? PlatformHelper::FindTheChild(parent, path) : nullptr;
+    }
+    static engine::Transform* Child(const std::shared_ptr<UIBase>& form, const std::string& path) {
+        return form ? Child(form->root.Get(), path) : nullptr;
+    }
+    static bool Active(const engine::Transform* parent, const std::string& path) {
+        engine::Transform* child = Child(parent, path);
+        return child && child->GetGameObject()->ActiveSelf();
+    }
+    static std::string TextOf(const engine::Transform* parent, const std::string& path) {
+        engine::Transform* child = Child(parent, path);
+        auto* label = child ? child->GetGameObject()->GetComponent<engine::Text>() : nullptr;
+        return label ? label->text : "<no label " + path + ">";
+    }
+    static std::string TextOf(const std::shared_ptr<UIBase>& form, const std::string& path) {
+        return form ? TextOf(form->root.Get(), path) : "<no form>";
+    }
+    static engine::Color ColourOf(const engine::Transform* parent, const std::string& path) {
+        engine::Transform* child = Child(parent, path);
+        auto* label = child ? child->GetGameObject()->GetComponent<engine::Text>() : nullptr;
+        return label ? label->color : engine::Color::Clear();
+    }
+    static std::string SpriteOf(const engine::Transform* parent, const std::string& path) {
+        engine::Transform* child = Child(parent, path);
+        auto* image = child ? child->GetGameObject()->GetComponent<engine::Image>() : nullptr;
+        return image && image->sprite ? image->sprite->path : "<no sprite " + path + ">";
+    }
+
+    // Presses and releases at the centre of the object, as a finger does.
+    void TapAt(engine::Transform* target) {
+        ASSERT_NE(target, nullptr);
+        engine::Vector2 pixel;
+        ASSERT_TRUE(engine::EventSystem::CenterPixel(target, pixel));
+        engine::Input::InjectPointerDown(pixel);
+        Frames(1);
+        engine::Input::InjectPointerUp(pixel);
+        Frames(1);
+    }
+    void TapChild(const engine::Transform* parent, const std::string& path) {
+        engine::Transform* child = Child(parent, path);
+        ASSERT_NE(child, nullptr) << path;
+        TapAt(child);
+    }
+
+    // Waits out the opening punch of the pop-up, which moves the cards near
+    // its edges further than a finger's press and release may drift.
+    std::shared_ptr<GalleryUI> OpenGallery() {
+        auto gallery = GalleryUI::Create();
+        Seconds(0.5);
+        return gallery;
+    }
+
+    AdsManager* ads = nullptr;
+    int goldRefreshes = 0;
+};
+
+}  // namespace gallerytest
