@@ -4,7 +4,7 @@
 from pairlink_driver import Game, run
 
 def body(binary):
-    g = Game(binary, level=1)
+    g = Game(binary, level=1, record={"name": "e2e", "level": 1, "guide": True})
     g.step(2)
     g.remove_pair()
     clock = g.game()["clock"]
@@ -38,16 +38,20 @@ def body(binary):
     s = g.state()
     g.check(s["sounds"].count("Sound/clear") == clears, "a clear sound with the sound switch off")
 
-    # Home: until the lobby exists the level reopens where it was left.
+    # Home: the lobby, which keeps the level for Play to resume.
     before = g.game()
     g.tap("GameUI/PauseBtn")
     g.wait_for("PauseUI")
     g.tap("PauseUI/HomeBtn")
-    g.step(2)
+    g.lobby()
+    g.check(g.showing() == ["MainUI"], "after home: %s" % g.showing())
+    g.tap("MainUI/PlayBtn")
+    g.wait_for("GameUI")
     s = g.state()
-    g.check(g.showing(s) == ["GameUI"], "after home: %s" % g.showing(s))
     g.check(s["game"]["grid"] == before["grid"] and s["game"]["score"] == before["score"],
             "going home did not keep the level")
+    g.check(not s["game"]["clock"]["running"], "a resumed level runs before its next removal")
+    g.remove_pair()
 
     # Restart: a fresh board of the same level, score 0, the full time, clock stopped.
     g.tap("GameUI/PauseBtn")

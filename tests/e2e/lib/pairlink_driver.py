@@ -13,9 +13,14 @@ class Failure(Exception):
 
 
 class Game:
-    def __init__(self, binary, *extra, seed=7, data=None, level=None):
+    def __init__(self, binary, *extra, seed=7, data=None, level=None, record=None):
         self.work = tempfile.mkdtemp(prefix="pairlink-e2e-")
         self.data = data or os.path.join(self.work, "data")
+        if record is not None:
+            # Start from a given player record (missing fields take their defaults).
+            os.makedirs(self.data, exist_ok=True)
+            with open(os.path.join(self.data, "prefs.json"), "w") as f:
+                json.dump({"USER_SAVE": json.dumps(record)}, f)
         args = [binary, "--headless", "--seed", str(seed), "--data-dir", self.data, "--script", "-"]
         if level is not None:
             args += ["--level", str(level)]
@@ -76,6 +81,12 @@ class Game:
         reply = self.send({"cmd": "waitFor", "form": form, "timeout": timeout})
         self.check(reply.get("ok"), "%s did not show within %s s" % (form, timeout))
         return reply
+
+    def lobby(self, timeout=10):
+        """Waits for the lobby form, then lets its first frames pass (the
+        forms manager's waiting panel covers the very first one)."""
+        self.wait_for("MainUI", timeout)
+        self.wait(0.5)
 
     def native(self, call, arg=None):
         cmd = {"cmd": "native", "call": call}
