@@ -66,6 +66,8 @@ void GalleryUI::InitItems() {
         engine::GameObject* card =
             ViewUtils::CreateFromTemplateAndSetParent(content, "GalleryItem");
         if (!card) continue;
+        // Each card is named after its set, so a script can tap "GalleryItem4".
+        card->name = "GalleryItem" + std::to_string(gd.id);
         engine::Transform* item = card->GetTransform();
         // Cards stack downwards from where the template puts the first one.
         if (engine::RectTransform* rect = card->GetRectTransform())
