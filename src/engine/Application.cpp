@@ -76,7 +76,9 @@ void UpdateScreenSize(SDL_Renderer* renderer, SDL_Window* window) {
     if (!renderer || SDL_GetRendererOutputSize(renderer, &w, &h) != 0)
         SDL_GetWindowSize(window, &w, &h);
     Screen::SetSize(w, h);
-    ApplySafeArea();
+    // Insets from the command line follow the window; otherwise the safe area
+    // stays whatever was set.
+    if (CurrentOptions().safeArea) ApplySafeArea();
 }
 
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool& vsync) {
