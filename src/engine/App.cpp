@@ -26,6 +26,7 @@ constexpr HelpLine ENGINE_HELP[] = {
     {"--frames N", "headless without a script: frames to run (default 60)"},
     {"--script FILE", "automation script, one JSON command per line (- = stdin)"},
     {"--font FILE", "a font file to use instead of the one fontconfig finds"},
+    {"--safe-area L,T,R,B", "insets of the safe area from each edge, in pixels (default none)"},
 };
 
 std::string HelpRow(const std::string& name, const std::string& text) {
@@ -39,6 +40,23 @@ std::string HelpRow(const std::string& name, const std::string& text) {
 bool ParseInteger(const std::string& text, long long& out) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+bool ParseSafeAreaInsets(const std::string& text, SafeAreaInsets& out) {
+    long long values[4] = {0, 0, 0, 0};
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = text.find(',', start);
+        const bool last = i == 3;
+        // Exactly three commas: the last number runs to the end of the text.
+        if (last != (comma == std::string::npos)) return false;
+        const std::string part = text.substr(start, last ? std::string::npos : comma - start);
+        if (!ParseInteger(part, values[i]) || values[i] < 0 || values[i] > 8192) return false;
+        start = comma + 1;
+    }
+    out = {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+           static_cast<int>(values[3])};
+    return true;
 }
 
 void AddOption(AppOption option) {
@@ -57,7 +75,8 @@ void ClearOptions() {
 std::string UsageText(const std::string& program) {
     std::string text = "usage: " + program +
                        " [--help] [--version] [--headless] [--data-dir DIR] [--assets DIR]"
-                       " [--seed N] [--size WxH] [--frames N] [--script FILE] [--font FILE]";
+                       " [--seed N] [--size WxH] [--frames N] [--script FILE] [--font FILE]"
+                       " [--safe-area L,T,R,B]";
     for (const AppOption& o : Registered()) {
         if (!o.usage.empty())
             text += " " + o.usage;
@@ -128,6 +147,16 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& options, std
             }
             options.width = static_cast<int>(w);
             options.height = static_cast<int>(h);
+        } else if (a == "--safe-area") {
+            if (!value(v)) return false;
+            SafeAreaInsets insets;
+            if (!ParseSafeAreaInsets(v, insets)) {
+                error =
+                    "--safe-area takes LEFT,TOP,RIGHT,BOTTOM in whole pixels, for example "
+                    "0,80,0,40";
+                return false;
+            }
+            options.safeArea = insets;
         } else {
             const AppOption* match = nullptr;
             for (const AppOption& o : Registered())
@@ -138,6 +167,15 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& options, std
             }
             if (!match->valueName.empty() && !value(v)) return false;
             if (match->apply && !match->apply(v, error)) return false;
+        }
+    }
+    // Checked once every option is read: --size may come after --safe-area.
+    if (options.safeArea) {
+        const SafeAreaInsets& s = *options.safeArea;
+        if (s.left + s.right >= options.width || s.top + s.bottom >= options.height) {
+            error = "--safe-area leaves nothing of a " + std::to_string(options.width) + "x" +
+                    std::to_string(options.height) + " screen";
+            return false;
         }
     }
     return true;

@@ -8,6 +8,15 @@
 
 namespace engine {
 
+// Distances in pixels from each edge of the screen to the safe area.
+struct SafeAreaInsets {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const SafeAreaInsets&) const = default;
+};
+
 // The engine's part of the command line: what every program on the engine takes.
 struct AppOptions {
     bool help = false;
@@ -21,6 +30,7 @@ struct AppOptions {
     int frames = -1;     // headless without a script: frames to run (default 60)
     std::string script;  // automation script ("-" = standard input)
     std::string font;    // a font file instead of the one fontconfig finds
+    std::optional<SafeAreaInsets> safeArea;  // none: the whole screen is safe
 };
 
 // An option that the application adds to the engine's own.
@@ -48,5 +58,7 @@ std::string OptionHelp();
 
 // Reads a whole decimal number; false when the text is anything else.
 bool ParseInteger(const std::string& text, long long& out);
+// Reads "LEFT,TOP,RIGHT,BOTTOM", four whole non-negative numbers of pixels.
+bool ParseSafeAreaInsets(const std::string& text, SafeAreaInsets& out);
 
 }  // namespace engine

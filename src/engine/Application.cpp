@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "engine/Assets.h"
 #include "engine/Audio.h"
@@ -50,6 +52,23 @@ int RunScript(const std::string& script) {
     return Automation::Run(in, std::cout);
 }
 
+// The safe area the command line asked for, on the current screen size; the
+// whole screen when it asked for none. At least one pixel stays safe each way
+// when a window is made smaller than the insets.
+void ApplySafeArea() {
+    const std::optional<SafeAreaInsets>& insets = CurrentOptions().safeArea;
+    if (!insets) {
+        Screen::ClearSafeArea();
+        return;
+    }
+    const float w = static_cast<float>(Screen::Width());
+    const float h = static_cast<float>(Screen::Height());
+    const float left = std::min(static_cast<float>(insets->left), w - 1);
+    const float bottom = std::min(static_cast<float>(insets->bottom), h - 1);
+    Screen::SetSafeArea({left, bottom, std::max(w - left - static_cast<float>(insets->right), 1.0f),
+                         std::max(h - bottom - static_cast<float>(insets->top), 1.0f)});
+}
+
 // The drawing size of the window in pixels (it may differ from the window's
 // own units on a high-density display).
 void UpdateScreenSize(SDL_Renderer* renderer, SDL_Window* window) {
@@ -57,6 +76,9 @@ void UpdateScreenSize(SDL_Renderer* renderer, SDL_Window* window) {
     if (!renderer || SDL_GetRendererOutputSize(renderer, &w, &h) != 0)
         SDL_GetWindowSize(window, &w, &h);
     Screen::SetSize(w, h);
+    // Insets from the command line follow the window; otherwise the safe area
+    // stays whatever was set.
+    if (CurrentOptions().safeArea) ApplySafeArea();
 }
 
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool& vsync) {
@@ -169,6 +191,7 @@ void Application::SetUp(const AppOptions& options) {
     Assets::SetRoot(options.assets.empty() ? Assets::DefaultRoot() : options.assets);
     // Headless runs draw offscreen at the asked size; a window sets its own.
     Screen::SetSize(options.width, options.height);
+    ApplySafeArea();
 }
 
 bool Application::Start(const AppOptions& options, const std::function<bool()>& start) {

@@ -1,10 +1,37 @@
 #include "screens/LoadingScene.h"
 
-#include "engine/World.h"
-#include "services/TaskRunner.h"
+#include <string>
 
-// Not built yet: the loading scene hands over to the lobby at the end of its
-// first frame.
+#include "core/iResourceManager.h"
+#include "engine/Assets.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+
+namespace {
+constexpr const char* LOADING_VIEW = "Prefabs/Scene/Loading";
+}
+
 void BuildLoadingScene() {
-    TaskRunner::Instance()->WaitForEndOfFrame([] { engine::World::LoadScene("Hall"); });
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas", true);
+    canvas->layer = 5;
+    canvas->GetRectTransform()->sizeDelta = {1080, 1920};
+    canvas->AddComponent<engine::Canvas>();
+    // The view fits its content to the screen itself, so the canvas only
+    // matches the width and is never letterboxed.
+    auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
+    scaler->letterbox = false;
+    scaler->Apply();
+    canvas->AddComponent<engine::GraphicRaycaster>();
+
+    auto view = iResourceManager::Load<engine::ViewTemplate>(LOADING_VIEW);
+    if (!view) {
+        engine::Log::Error(std::string("The loading view could not be built: ") + LOADING_VIEW);
+        return;
+    }
+    view->Instantiate(canvas->GetTransform());
 }

@@ -1,4 +1,6 @@
 #pragma once
 
-// Builds the loading scene's content.
+// The loading scene's content: an event system, a root canvas that matches the
+// screen's width, and the loading view on it (whose LoadingUI starts filling
+// the bar at once).
 void BuildLoadingScene();

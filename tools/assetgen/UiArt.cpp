@@ -144,8 +144,10 @@ Canvas BarBackground() {
     return c;
 }
 
-Canvas BarFill() {
-    Canvas c(128, 56);
+// The fill of a bar track of the given width: the same 8-pixel inset at any
+// width, so a fill drawn at its own size lines up with a sliced track.
+Canvas BarFill(int width = 128) {
+    Canvas c(width, 56);
     BodyStyle style{Rgb(BUTTON_GREEN.top),
                     Rgb(BUTTON_GREEN.bottom),
                     Rgb(BUTTON_GREEN.edge),
@@ -155,7 +157,7 @@ Canvas BarFill() {
                     0.0f,
                     0.5f};
     style.glossEnd = 0.45f;
-    DrawBody(c, 8, 10, 112, 36, style);
+    DrawBody(c, 8, 10, static_cast<float>(width - 16), 36, style);
     return c;
 }
 
@@ -367,7 +369,8 @@ bool MakeInterfaceArt(const Fonts& fonts, Output& out, std::string& error) {
     if (!out.SaveImage("ui_white", white, error) ||
         !out.SaveImage("ui_switch_on", Switch(true), error) ||
         !out.SaveImage("ui_switch_off", Switch(false), error) ||
-        !out.SaveImage("ui_logo", Logo(fonts), error)) {
+        !out.SaveImage("ui_logo", Logo(fonts), error) ||
+        !out.SaveImage("ui_bar_fill_long", BarFill(840), error)) {
         return false;
     }
     Canvas lock = LockCover();
