@@ -136,6 +136,12 @@ bool CheckLevels(const Json& document, std::string& error) {
         LevelSize size = engine::FromJson<LevelSize>(*it);
         std::string shape = std::to_string(size.row) + " x " + std::to_string(size.col);
         if (size.row < 1 || size.col < 1) return check.Fail(at, shape + " holds no tile");
+        // Boards are bounded, so that a size can neither overflow the tile count
+        // nor build a board that no frame can deal.
+        if (size.row > Config::MAX_BOARD_SIDE || size.col > Config::MAX_BOARD_SIDE)
+            return check.Fail(at, shape + " is larger than " +
+                                      std::to_string(Config::MAX_BOARD_SIDE) + " x " +
+                                      std::to_string(Config::MAX_BOARD_SIDE));
         if ((size.row * size.col) % 2 != 0)
             return check.Fail(at, shape + " is an odd number of tiles; tiles come in pairs");
     }

@@ -16,6 +16,8 @@ class Config : public Singleton<Config> {
   public:
     static constexpr const char* CONST_CONFIG_NODE_COMMON = "Common";
     static constexpr const char* CONFIG_INDEX_PATH = "Config/Index/ConfigIndex";
+    // The most tile rows or columns a board size may have.
+    static constexpr int MAX_BOARD_SIDE = 40;
 
     // One member per document: its name in the index -> the parsed document.
     engine::Json data = engine::Json::object();

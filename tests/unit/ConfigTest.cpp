@@ -135,6 +135,12 @@ TEST_F(ConfigTest, ValidationNamesTheDocumentAndTheMember) {
              d["LevelConfig"]["size"]["2"] = {{"row", 3}};
          },  // 3 x 5 by default
          {"\"LevelConfig\"", "size.2"}},
+        {"board too large to deal",
+         [](Json& d) { d["LevelConfig"]["size"]["2"] = {{"row", 400}, {"col", 400}}; },
+         {"\"LevelConfig\"", "size.2", "400 x 400", "40 x 40"}},
+        {"board whose tile count would overflow",
+         [](Json& d) { d["LevelConfig"]["size"]["2"] = {{"row", 65536}, {"col", 65536}}; },
+         {"\"LevelConfig\"", "size.2", "65536 x 65536"}},
         {"unknown size",
          [](Json& d) { d["LevelConfig"]["level"][4]["size"] = "9"; },
          {"\"LevelConfig\"", "level[4].size", "\"9\""}},
