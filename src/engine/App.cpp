@@ -1,6 +1,8 @@
 #include "engine/App.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 namespace engine {
 
@@ -114,12 +116,21 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& options, std
             options.headless = true;
         } else if (a == "--data-dir") {
             if (!value(options.dataDir)) return false;
+            if (options.dataDir.empty()) {
+                error = "--data-dir takes a directory, not an empty name";
+                return false;
+            }
         } else if (a == "--assets") {
             if (!value(options.assets)) return false;
         } else if (a == "--font") {
             if (!value(options.font)) return false;
         } else if (a == "--script") {
             if (!value(options.script)) return false;
+            std::error_code ec;
+            if (options.script.empty() || std::filesystem::is_directory(options.script, ec)) {
+                error = "--script takes a file (or - for standard input): " + options.script;
+                return false;
+            }
         } else if (a == "--seed") {
             if (!value(v)) return false;
             long long n = 0;

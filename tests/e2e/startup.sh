@@ -17,5 +17,10 @@ grep -q "usage:" "$data/err" || fail "no usage line for an unknown option"
 "$bin" --size 10 >/dev/null 2>&1
 [ $? -eq 2 ] || fail "a bad --size was accepted"
 
+"$bin" --headless --data-dir '' >/dev/null 2>&1
+[ $? -eq 2 ] || fail "an empty --data-dir was accepted"
+"$bin" --headless --script "$data" >/dev/null 2>&1
+[ $? -eq 2 ] || fail "a directory as --script was accepted"
+
 "$bin" --headless --frames 30 --seed 7 --data-dir "$data/d" 2>"$data/log" || fail "headless run exited $? $(cat "$data/log")"
 echo ok
