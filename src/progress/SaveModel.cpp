@@ -1,6 +1,7 @@
 #include "progress/SaveModel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,12 @@ void SaveModel::CheckSave() {
     int minGalleryCount = JsonExtention::GetInt(common, "minGalleryCount", true, 0);
 
     Save& record = *player;
+    if (record.level < 1 || record.level > MAX_LEVEL) {
+        const int repaired = record.level < 1 ? 1 : MAX_LEVEL;
+        engine::Log::Warning("The player record's level " + std::to_string(record.level) +
+                             " is out of range; it is repaired to " + std::to_string(repaired));
+        record.level = repaired;
+    }
     for (int id : defaults) {
         if (!Contains(record.galleryIds, id)) record.galleryIds.push_back(id);
         if (static_cast<int>(record.currentGalleryIds.size()) < minGalleryCount &&
@@ -111,15 +118,17 @@ void SaveModel::ForceStorageSave() {
 
 void SaveModel::AddGold(int value, bool showAnime) {
     Save& record = GetPlayer();
-    record.gold += value;
-    if (record.gold <= 0) record.gold = 0;
+    // Summed wide, so that no amount can wrap the stored gold round.
+    const long long gold = static_cast<long long>(record.gold) + value;
+    record.gold = static_cast<int>(std::clamp<long long>(gold, 0, INT_MAX));
     if (showAnime && openGetGoldUI) openGetGoldUI(value);
     ForceStorageSave();
 }
 
 void SaveModel::UseGold(int value) {
     Save& record = GetPlayer();
-    record.gold -= value;
+    const long long gold = static_cast<long long>(record.gold) - value;
+    record.gold = static_cast<int>(std::clamp<long long>(gold, INT_MIN, INT_MAX));
     if (record.gold < 0) engine::Log::Info("金币为负数");
     ForceStorageSave();
 }
@@ -157,7 +166,8 @@ void SaveModel::NotifySwitch(bool on) {
 }
 
 void SaveModel::LevelUp() {
-    GetPlayer().level += 1;
+    Save& record = GetPlayer();
+    if (record.level < MAX_LEVEL) record.level += 1;
     ForceStorageSave();
 }
 

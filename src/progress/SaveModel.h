@@ -23,6 +23,9 @@ class SaveModel {
     // A stored text that could not be read is kept under this key (and in a
     // file beside the store) before a new record replaces it.
     static constexpr const char* BROKEN_SAVE_KEY = "USER_SAVE_BROKEN";
+    // The highest level a record may hold; a stored level outside 1..MAX_LEVEL
+    // is repaired when the record is read, and winning at it stays there.
+    static constexpr int MAX_LEVEL = 1'000'000;
 
     // Empty until DeSerialize (or the first GetPlayer).
     static inline std::optional<Save> player;

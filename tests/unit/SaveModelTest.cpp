@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -79,6 +80,30 @@ TEST_F(SaveModelTest, StoredRecordIsLoggedAndMissingFieldsTakeTheirDefaults) {
     EXPECT_EQ(Stored().find("\"unknown\""), std::string::npos);
 }
 
+// A stored level outside 1..MAX_LEVEL is repaired, with a warning, and a win
+// at the top level does not overflow it.
+TEST_F(SaveModelTest, StoredLevelsOutOfRangeAreRepairedAndNeverOverflow) {
+    struct Case {
+        int stored, expected;
+    };
+    for (auto c : std::vector<Case>{{-5, 1},
+                                    {0, 1},
+                                    {1, 1},
+                                    {SaveModel::MAX_LEVEL, SaveModel::MAX_LEVEL},
+                                    {INT_MAX, SaveModel::MAX_LEVEL}}) {
+        SaveModel::player.reset();
+        Prefs::SetString("USER_SAVE", R"({"name":"n","level":)" + std::to_string(c.stored) + "}");
+        LogCapture capture;
+        SaveModel::DeSerialize();
+        EXPECT_EQ(SaveModel::GetPlayer().level, c.expected) << c.stored;
+        EXPECT_EQ(Json::parse(Stored())["level"], c.expected) << c.stored;
+        EXPECT_EQ(capture.Contains(LogLevel::WARNING, "is out of range"), c.stored != c.expected)
+            << c.stored;
+    }
+    SaveModel::LevelUp();
+    EXPECT_EQ(SaveModel::GetPlayer().level, SaveModel::MAX_LEVEL);
+}
+
 TEST_F(SaveModelTest, RepairTopsUpToTheMinimumWithoutRemovingSets) {
     struct Case {
         int minimum;
@@ -139,7 +164,12 @@ TEST_F(SaveModelTest, GoldRules) {
     struct Case {
         int start, add, expected;
     };
-    for (auto c : std::vector<Case>{{30, -50, 0}, {0, 0, 0}, {30, -30, 0}, {30, 20, 50}}) {
+    for (auto c : std::vector<Case>{{30, -50, 0},
+                                    {0, 0, 0},
+                                    {30, -30, 0},
+                                    {30, 20, 50},
+                                    {INT_MAX - 5, 100, INT_MAX},  // never wraps round
+                                    {5, INT_MIN, 0}}) {
         player.gold = c.start;
         SaveModel::AddGold(c.add, false);
         EXPECT_EQ(player.gold, c.expected) << c.start << " + " << c.add;
