@@ -112,7 +112,10 @@ void LoadFile() {
     }
     for (auto& [key, value] : parsed.items()) {
         if (!value.is_string()) {
-            Log::Warning("Preference value is not a string, skipped: " + key);
+            // Nothing stored is dropped: the value is kept as its JSON text, so
+            // that a reader of the key still finds what was there.
+            Log::Warning("Preference value is not a string, kept as its JSON text: " + key);
+            state.values[key] = WriteJson(value);
             continue;
         }
         state.values[key] = value;

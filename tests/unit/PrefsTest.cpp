@@ -173,12 +173,18 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAside) {
     EXPECT_FALSE(fs::exists(File()));
 }
 
-TEST_F(PrefsTest, NonStringMembersAreSkippedWithWarning) {
+// A value that is not a string (a record written by hand as an object, say)
+// is kept as its JSON text with a warning, never dropped.
+TEST_F(PrefsTest, NonStringMembersAreKeptAsTheirJsonTextWithAWarning) {
     fs::create_directories(dir);
     WriteFile(File(), R"({"a":"x","n":5,"o":{"k":"v"},"z":null,"b":"y"})");
     LogCapture log;
     Prefs::Open(dir.string());
-    EXPECT_EQ(Prefs::Keys(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Prefs::Keys(), (std::vector<std::string>{"a", "n", "o", "z", "b"}));
+    EXPECT_EQ(Prefs::GetString("n"), "5");
+    EXPECT_EQ(Prefs::GetString("o"), R"({"k":"v"})");
+    EXPECT_EQ(Prefs::GetString("z"), "null");
+    EXPECT_EQ(Prefs::GetString("b"), "y");
     EXPECT_EQ(log.Count(LogLevel::WARNING), 3);
     EXPECT_EQ(log.Count(LogLevel::ERROR), 0);
     EXPECT_FALSE(fs::exists(dir / "prefs.json.broken-1"));
