@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "core/Config.h"
@@ -40,8 +41,6 @@ void OnInterrupt(int) {
     interrupted.store(true);
 }
 
-// A child that keeps running after it has answered gets this long to end.
-constexpr double ANSWER_GRACE_SECONDS = 30;
 // More standard output than this is drained but not kept.
 constexpr size_t OUTPUT_LIMIT = 256 * 1024;
 // The longest piece of a child's text quoted in a note.
@@ -135,6 +134,18 @@ bool ReadNumber(const engine::Json& j, const char* key, double& out, std::string
 void AddNote(std::string& notes, const std::string& note) {
     if (!notes.empty()) notes += "; ";
     notes += note;
+}
+
+// True when the last whole line of the output is an answer for the level.
+bool AnswersLevel(const std::string& out, int level) {
+    const std::vector<std::string> lines = NonEmptyLines(out.substr(0, out.rfind('\n') + 1));
+    CheckRun probe;
+    std::string error;
+    return !lines.empty() && ParseRunAnswer(lines.back(), level, probe, error);
+}
+
+std::string ErrorText(int error) {
+    return std::error_code(error, std::generic_category()).message();
 }
 
 // Kills the child's whole process group (it leads its own).
@@ -318,7 +329,8 @@ bool ParseRunAnswer(const std::string& line, int level, CheckRun& run, std::stri
     return true;
 }
 
-CheckRun RunChild(const ChildCommand& command, const CheckJob& job, double timeoutSeconds) {
+CheckRun RunChild(const ChildCommand& command, const CheckJob& job, double timeoutSeconds,
+                  double graceSeconds) {
     CheckRun run;
     run.level = job.level;
     run.run = job.run;
@@ -326,7 +338,7 @@ CheckRun RunChild(const ChildCommand& command, const CheckJob& job, double timeo
 
     std::string pattern = (fs::temp_directory_path() / "pairlink-check-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
-        AddNote(run.note, std::string("no temporary data directory: ") + std::strerror(errno));
+        AddNote(run.note, std::string("no temporary data directory: ") + ErrorText(errno));
         return run;
     }
     const std::string dir = pattern;
@@ -348,7 +360,7 @@ CheckRun RunChild(const ChildCommand& command, const CheckJob& job, double timeo
     // threads do not hold this one's pipe open.
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
-        AddNote(run.note, std::string("no pipe: ") + std::strerror(errno));
+        AddNote(run.note, std::string("no pipe: ") + ErrorText(errno));
         fs::remove_all(dir, ec);
         return run;
     }
@@ -379,7 +391,7 @@ CheckRun RunChild(const ChildCommand& command, const CheckJob& job, double timeo
     ::close(fds[1]);
     if (spawnError != 0) {
         ::close(fds[0]);
-        AddNote(run.note, "could not start " + command.program + ": " + std::strerror(spawnError));
+        AddNote(run.note, "could not start " + command.program + ": " + ErrorText(spawnError));
         fs::remove_all(dir, ec);
         return run;
     }
@@ -418,11 +430,10 @@ CheckRun RunChild(const ChildCommand& command, const CheckJob& job, double timeo
             break;
         }
         if (out.size() < OUTPUT_LIMIT) out.append(chunk, static_cast<size_t>(n));
-        if (!answerSeen && out.find('\n') != std::string::npos) {
-            answerSeen = true;
-            const auto grace =
-                Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(ANSWER_GRACE_SECONDS));
+        if (!answerSeen && out.find('\n') != std::string::npos &&
+            (answerSeen = AnswersLevel(out, job.level))) {
+            const auto grace = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(graceSeconds));
             deadline = std::min(deadline, grace);
         }
     }
@@ -469,10 +480,10 @@ CheckRun RunChild(const ChildCommand& command, const CheckJob& job, double timeo
     if (stopped) {
         AddNote(run.note, "interrupted; killed");
     } else if (timedOut) {
-        AddNote(run.note, run.answered
-                              ? "still running " + Seconds(ANSWER_GRACE_SECONDS) +
-                                    " s after its answer; killed"
-                              : "no answer within " + Seconds(timeoutSeconds) + " s; killed");
+        AddNote(run.note,
+                run.answered
+                    ? "still running " + Seconds(graceSeconds) + " s after its answer; killed"
+                    : "no answer within " + Seconds(timeoutSeconds) + " s; killed");
     } else if (reaped && WIFSIGNALED(status)) {
         AddNote(run.note, "ended by signal " + std::to_string(WTERMSIG(status)));
     } else if (reaped && WIFEXITED(status) && WEXITSTATUS(status) != 0) {

@@ -131,9 +131,14 @@ std::vector<std::string> ChildRunArgs(const CheckJob& job, const std::string& da
 // answers for another level).
 bool ParseRunAnswer(const std::string& line, int level, CheckRun& run, std::string& error);
 
-// Runs one child to its end, its answer or the time limit, in a temporary data
-// directory that is removed afterwards. Safe to call from several threads.
-CheckRun RunChild(const ChildCommand& command, const CheckJob& job, double timeoutSeconds);
+// A child that keeps running after it has answered gets this long to end.
+inline constexpr double ANSWER_GRACE_SECONDS = 30;
+
+// Runs one child to its end, or until it has answered and had graceSeconds to
+// end, or until the time limit; in a temporary data directory that is removed
+// afterwards. Safe to call from several threads.
+CheckRun RunChild(const ChildCommand& command, const CheckJob& job, double timeoutSeconds,
+                  double graceSeconds = ANSWER_GRACE_SECONDS);
 
 // Every job, settings.parallel children at once, with the progress line;
 // results in the order of the jobs.

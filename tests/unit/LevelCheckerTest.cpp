@@ -612,6 +612,13 @@ TEST_F(FakeChildTest, HangingChildIsKilledWithEverythingItStarted) {
     if (!gone) ::kill(sleeper, SIGKILL);
 }
 
+TEST_F(FakeChildTest, ChildThatLingersAfterItsAnswerKeepsTheAnswer) {
+    const CheckRun run =
+        RunChild(Child(AnswerBody("*") + "exec sleep 600\n"), {1, 1, 1, 600}, 60, 0.2);
+    EXPECT_TRUE(run.Won()) << run.note;
+    EXPECT_TRUE(Contains(run.note, "still running 0.2 s after its answer; killed")) << run.note;
+}
+
 TEST_F(FakeChildTest, MissingProgramIsANote) {
     const CheckRun run = RunChild({(dir / "no-such-program").string(), {}}, {1, 1, 1, 0}, 5);
     EXPECT_FALSE(run.answered);
