@@ -116,6 +116,9 @@ class GameUI : public UIBase {
     void InitLevel();
     void InitStartPos();
     void CreateItems();
+    // Whether the stored in-progress board fits: every cell empty or a picture
+    // type of a configured set, and the ring around the tiles empty.
+    bool StoredBoardFits(int rows, int cols) const;
     Item* CreateItem(int i, int j, int type, bool isBomb);
     engine::Vector3 GetItemPos(int i, int j) const;
     void RandomType();

@@ -1,5 +1,6 @@
 // Building a level: the level table row, the board container, the grid of
 // tiles (fresh or resumed from the stored record) and the bomb.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -194,7 +195,13 @@ void GameUI::CreateItems() {
 
     const int rows = row + 2;
     const int cols = col + 2;
-    const bool fresh = static_cast<int>(currentLevel->itemTypeList.size()) != rows * cols;
+    bool fresh = static_cast<int>(currentLevel->itemTypeList.size()) != rows * cols;
+    if (!fresh && !StoredBoardFits(rows, cols)) {
+        engine::Log::Warning(
+            "The stored board does not fit the level or its picture set; the "
+            "level is dealt afresh");
+        fresh = true;
+    }
     if (fresh) RandomType();
 
     int bombRow = -1;
@@ -207,6 +214,14 @@ void GameUI::CreateItems() {
         } else {
             bombRow = currentLevel->bobmPos / cols;
             bombCol = currentLevel->bobmPos % cols;
+        }
+        // A stored bomb off the board's tiles is placed afresh, as on a new level.
+        const int stored = fresh ? 0 : currentLevel->bobmPos;
+        if (stored < 0 || bombRow < 1 || bombRow > row || bombCol < 1 || bombCol > col) {
+            engine::Log::Warning("The stored bomb position " + std::to_string(stored) +
+                                 " is not on the board; the bomb is placed afresh");
+            bombCol = engine::Random::Range(1, col);
+            bombRow = engine::Random::Range(1, row);
         }
     }
 
@@ -230,6 +245,22 @@ void GameUI::CreateItems() {
         }
     }
     SaveModel::ResetItemList(ToStoredBoard(itemList));
+}
+
+bool GameUI::StoredBoardFits(int rows, int cols) const {
+    // A board stored under another picture set is folded into this one's range,
+    // so any type of a configured set is fine; others can only be damage.
+    int typeCount = 0;
+    for (const GalleryData& gallery : Config::Instance()->GetGalleryData())
+        typeCount = std::max(typeCount, gallery.typeCount);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            const int type = currentLevel->itemTypeList[static_cast<size_t>(i * cols + j)];
+            const bool border = i == 0 || j == 0 || i == rows - 1 || j == cols - 1;
+            if (type == -1) continue;
+            if (border || type < 1 || type > typeCount) return false;
+        }
+    return true;
 }
 
 Item* GameUI::CreateItem(int i, int j, int type, bool isBomb) {

@@ -1,6 +1,7 @@
 #include "engine/Prefs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -23,6 +24,10 @@ namespace {
 
 constexpr const char* FILE_NAME = "prefs.json";
 constexpr const char* TEMP_SUFFIX = ".tmp";
+// The save is the player's own: files and the directory the game makes are
+// readable by the owner alone.
+constexpr mode_t PRIVATE_FILE_MODE = 0600;
+constexpr mode_t PRIVATE_DIR_MODE = 0700;
 constexpr const char* BROKEN_SUFFIX = ".broken-";
 
 // Everything runs on the main loop, so the store needs no lock.
@@ -74,11 +79,32 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// Removes what sits under the temporary name: a file left by an interrupted
+// save, or anything else (a directory) that would make every save fail.
+bool RemoveStaleTemp() {
+    const fs::path temp = TempPath();
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(temp, ec);
+    if (!fs::exists(status)) return true;
+    if (fs::is_directory(status))
+        fs::remove_all(temp, ec);
+    else
+        fs::remove(temp, ec);
+    if (ec || fs::exists(fs::symlink_status(temp, ec))) {
+        Log::Error("Preference temporary path could not be removed: " + temp.string());
+        return false;
+    }
+    Log::Info("Preference temporary file from an interrupted save removed: " + temp.string());
+    return true;
+}
+
 void MoveBrokenFileAside(const fs::path& path) {
     for (int n = 1;; ++n) {
         fs::path target = path;
         target += BROKEN_SUFFIX + std::to_string(n);
         if (RenameNoReplace(path, target)) {
+            // The copy holds the player's data: for the owner's eyes only.
+            ::chmod(target.c_str(), PRIVATE_FILE_MODE);
             Log::Error("Preference file unreadable, moved to: " + target.string());
             return;
         }
@@ -112,7 +138,10 @@ void LoadFile() {
     }
     for (auto& [key, value] : parsed.items()) {
         if (!value.is_string()) {
-            Log::Warning("Preference value is not a string, skipped: " + key);
+            // Nothing stored is dropped: the value is kept as its JSON text, so
+            // that a reader of the key still finds what was there.
+            Log::Warning("Preference value is not a string, kept as its JSON text: " + key);
+            state.values[key] = WriteJson(value);
             continue;
         }
         state.values[key] = value;
@@ -153,16 +182,16 @@ void Prefs::Open(const std::string& dataDir) {
     state.flushed = Json::object();
 
     std::error_code ec;
+    const bool existed = fs::exists(dataDir, ec);
     fs::create_directories(dataDir, ec);
     if (ec) Log::Error("Preference directory could not be created: " + dataDir);
+    // A directory the game made is private; one that was given and already
+    // there (it may be shared) keeps its mode.
+    if (!existed && !ec) ::chmod(dataDir.c_str(), PRIVATE_DIR_MODE);
 
     // A temporary file is only left behind by a save that died before its
     // rename: the real file still holds the previous save whole.
-    const fs::path temp = TempPath();
-    if (fs::exists(fs::symlink_status(temp, ec))) {
-        fs::remove(temp, ec);
-        Log::Info("Preference temporary file from an interrupted save removed: " + temp.string());
-    }
+    RemoveStaleTemp();
     LoadFile();
 }
 
@@ -200,7 +229,11 @@ void Prefs::Save() {
     const fs::path temp = TempPath();
     const std::string text = WriteJson(state.values);
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, PRIVATE_FILE_MODE);
+    // Something that is no file took the temporary name since the start: clear
+    // it once and try again.
+    if (fd < 0 && errno == EISDIR && RemoveStaleTemp())
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, PRIVATE_FILE_MODE);
     if (fd < 0) {
         WriteFailed("open", temp);
         return;

@@ -113,7 +113,9 @@ std::string GalleryModel::GetImgByType(int galleryId, int type, int& itemType) {
         return "";
     }
     // The remainder keeps the sign of type - 1, as the stored types expect.
-    int picture = (type - 1) % gallery->typeCount + 1;
+    // Worked out wide: the lowest int has no predecessor in int.
+    const int picture =
+        static_cast<int>((static_cast<long long>(type) - 1) % gallery->typeCount + 1);
     itemType = picture;
     return "img_" + gallery->imgName + "_" + std::to_string(picture);
 }

@@ -62,6 +62,11 @@ void SaveModel::KeepBrokenRecord(const std::string& text, const std::string& why
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << text;
         out.close();
+        // The record is the player's own.
+        std::error_code ec;
+        std::filesystem::permissions(
+            file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            std::filesystem::perm_options::replace, ec);
         if (out)
             kept += " and the file " + file.string();
         else

@@ -23,4 +23,8 @@ grep -q "usage:" "$data/err" || fail "no usage line for an unknown option"
 [ $? -eq 2 ] || fail "a directory as --script was accepted"
 
 "$bin" --headless --frames 30 --seed 7 --data-dir "$data/d" 2>"$data/log" || fail "headless run exited $? $(cat "$data/log")"
+# The sanitizer build ends cleanly on its own, without the tests' suppression
+# file in the environment.
+env -u ASAN_OPTIONS -u LSAN_OPTIONS "$bin" --headless --frames 30 --data-dir "$data/bare" 2>"$data/bare.log" ||
+  fail "a bare run exited $?: $(tail -5 "$data/bare.log")"
 echo ok

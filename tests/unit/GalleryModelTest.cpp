@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,7 +117,10 @@ TEST_F(GalleryModelTest, PictureTypesFoldIntoTheSet) {
                                            {1, 11, "img_fruit_1", 1},
                                            {1, 20, "img_fruit_10", 10},
                                            {1, -1, "", -1},
-                                           {2, 13, "img_animal_13", 13}}) {
+                                           {2, 13, "img_animal_13", 13},
+                                           // The ends of int neither wrap nor trap.
+                                           {1, INT_MAX, "img_fruit_7", 7},
+                                           {1, INT_MIN, "img_fruit_-8", -8}}) {
         int itemType = 0;
         EXPECT_EQ(GalleryModel::GetImgByType(c.gallery, c.type, itemType), c.sprite) << c.type;
         EXPECT_EQ(itemType, c.itemType) << c.type;

@@ -143,6 +143,48 @@ TEST_F(GameUITest, ResumedLevelPictureSetRules) {
     EXPECT_LE(grid[1][1], 10);
 }
 
+// Damaged stored boards: a type no picture set has, or a tile on the ring,
+// deals the level afresh; a bomb stored off the tiles is placed afresh.
+TEST_F(GameUITest, DamagedStoredBoardsAreDealtAfreshAndStrayBombsPlacedAgain) {
+    struct Case {
+        const char* what;
+        Grid tiles;
+        int bombPos;
+        bool dealtAfresh;
+        const char* warning;
+    };
+    const int cols = 2 + 2;
+    const std::vector<Case> cases = {
+        {"the lowest int as a type",
+         {{INT_MIN, 1}, {1, INT_MIN}},
+         1 * cols + 1,
+         true,
+         "dealt afresh"},
+        {"a type past every set", {{1000, 1000}, {1, 1}}, 1 * cols + 1, true, "dealt afresh"},
+        {"zero as a type", {{0, 0}, {1, 1}}, 1 * cols + 1, true, "dealt afresh"},
+        {"a bomb on the ring", {{1, 1}, {2, 2}}, 0, false, "placed afresh"},
+        {"a bomb past the board", {{1, 1}, {2, 2}}, 999, false, "placed afresh"},
+        {"a negative bomb", {{1, 1}, {2, 2}}, -7, false, "placed afresh"},
+    };
+    for (const Case& c : cases) {
+        UseLevel({.rows = 2, .cols = 2, .haveBomb = true});
+        StoreBoard(c.tiles, 1, c.bombPos, 20);
+        engine::LogCapture capture;
+        Open();
+        EXPECT_TRUE(capture.Contains(engine::LogLevel::WARNING, c.warning)) << c.what;
+        Grid grid = Board(game.get());
+        EXPECT_EQ(Tiles(grid), 4) << c.what;
+        for (const auto& line : grid)
+            for (int t : line) EXPECT_TRUE(t == -1 || (t >= 1 && t <= 10)) << c.what << ": " << t;
+        if (!c.dealtAfresh) {
+            EXPECT_EQ(grid[1][1], c.tiles[0][0]) << c.what;
+        }
+        ASSERT_NE(game->bombItem.Get(), nullptr) << c.what;
+        const Point bomb = game->bombItem->pos;
+        EXPECT_TRUE(bomb.x >= 1 && bomb.x <= 2 && bomb.y >= 1 && bomb.y <= 2) << c.what;
+    }
+}
+
 TEST_F(GameUITest, StoredBoardOfAnotherSizeStartsFreshButKeepsScoreAndClock) {
     UseLevel({.rows = 2, .cols = 2});
     StoreBoard({{1, 1}, {2, 2}});

@@ -173,23 +173,75 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAside) {
     EXPECT_FALSE(fs::exists(File()));
 }
 
-TEST_F(PrefsTest, NonStringMembersAreSkippedWithWarning) {
+// A value that is not a string (a record written by hand as an object, say)
+// is kept as its JSON text with a warning, never dropped.
+TEST_F(PrefsTest, NonStringMembersAreKeptAsTheirJsonTextWithAWarning) {
     fs::create_directories(dir);
     WriteFile(File(), R"({"a":"x","n":5,"o":{"k":"v"},"z":null,"b":"y"})");
     LogCapture log;
     Prefs::Open(dir.string());
-    EXPECT_EQ(Prefs::Keys(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Prefs::Keys(), (std::vector<std::string>{"a", "n", "o", "z", "b"}));
+    EXPECT_EQ(Prefs::GetString("n"), "5");
+    EXPECT_EQ(Prefs::GetString("o"), R"({"k":"v"})");
+    EXPECT_EQ(Prefs::GetString("z"), "null");
+    EXPECT_EQ(Prefs::GetString("b"), "y");
     EXPECT_EQ(log.Count(LogLevel::WARNING), 3);
     EXPECT_EQ(log.Count(LogLevel::ERROR), 0);
     EXPECT_FALSE(fs::exists(dir / "prefs.json.broken-1"));
+}
+
+// The save is private: a directory the store makes is 0700, its files 0600;
+// a directory that was given and already there keeps its mode.
+TEST_F(PrefsTest, TheStoreKeepsItsFilesToTheOwner) {
+    auto mode = [](const fs::path& p) {
+        return static_cast<unsigned>(fs::status(p).permissions() & fs::perms::all);
+    };
+    Prefs::Open(dir.string());
+    Prefs::SetString("k", "v");
+    Prefs::Save();
+    EXPECT_EQ(mode(dir), 0700u);
+    EXPECT_EQ(mode(File()), 0600u);
+    WriteFile(File(), "not json");
+    fs::permissions(File(), fs::perms(0644));
+    Prefs::Open(dir.string());
+    EXPECT_EQ(mode(fs::path(File().string() + ".broken-1")), 0600u);
+
+    const fs::path shared = dir.parent_path() / (dir.filename().string() + "-shared");
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms(0755));
+    Prefs::Open(shared.string());
+    Prefs::Save();
+    EXPECT_EQ(mode(shared), 0755u);
+    EXPECT_EQ(mode(shared / "prefs.json"), 0600u);
+    fs::remove_all(shared);
+}
+
+// Whatever sits under the temporary name, even a directory, is cleared, so
+// that saving keeps working.
+TEST_F(PrefsTest, ADirectoryUnderTheTemporaryNameDoesNotStopSaving) {
+    const fs::path temp = fs::path(File().string() + ".tmp");
+    fs::create_directories(temp / "inner");
+    Prefs::Open(dir.string());
+    EXPECT_FALSE(fs::exists(temp));
+    Prefs::SetString("k", "v1");
+    Prefs::Save();
+    EXPECT_EQ(Prefs::Flushed()["k"], "v1");
+
+    // One that appears while the game runs is cleared at the next save.
+    fs::create_directories(temp / "inner");
+    Prefs::SetString("k", "v2");
+    Prefs::Save();
+    EXPECT_EQ(Prefs::Flushed()["k"], "v2");
+    Prefs::Open(dir.string());
+    EXPECT_EQ(Prefs::GetString("k"), "v2");
 }
 
 TEST_F(PrefsTest, WriteFailureIsLoggedAndKeepsOldFile) {
     Prefs::Open(dir.string());
     Prefs::SetString("k", "old");
     Prefs::Save();
-    // A non-empty directory in the temporary file's place makes the write fail.
-    fs::create_directories(dir / "prefs.json.tmp" / "blocker");
+    // The temporary name leading to a full device makes the write fail.
+    fs::create_symlink("/dev/full", dir / "prefs.json.tmp");
 
     Prefs::SetString("k", "new");
     LogCapture log;
