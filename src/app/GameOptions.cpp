@@ -1,5 +1,8 @@
 #include "app/GameOptions.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "engine/App.h"
 
 void RegisterGameOptions(GameOptions& options) {
@@ -29,6 +32,35 @@ void RegisterGameOptions(GameOptions& options) {
                            target->level = static_cast<int>(n);
                            return true;
                        }});
+
+    // --- the game playing itself
+    engine::AddOption({"--autoplay", "", "",
+                       "the game plays itself through the lobby and the levels",
+                       [target](const std::string&, std::string&) {
+                           target->autoplay = true;
+                           return true;
+                       }});
+    engine::AddOption({"--autoplay-delay", "SECONDS", "",
+                       "pause between the player's actions (default 0.6 in a window, 0 headless)",
+                       [target](const std::string& value, std::string& error) {
+                           char* end = nullptr;
+                           const double seconds = std::strtod(value.c_str(), &end);
+                           if (value.empty() || end != value.c_str() + value.size() ||
+                               !std::isfinite(seconds) || seconds < 0 || seconds > 60) {
+                               error = "--autoplay-delay takes seconds from 0 to 60";
+                               return false;
+                           }
+                           target->autoplayDelay = seconds;
+                           return true;
+                       }});
+    engine::AddOption({"--autoplay-report", "", "",
+                       "play one level by itself, print one JSON line about it and quit",
+                       [target](const std::string&, std::string&) {
+                           target->autoplay = true;
+                           target->autoplayReport = true;
+                           return true;
+                       }});
+
     RegisterLevelCheckOptions(options.check);
 }
 
@@ -102,6 +134,8 @@ bool ValidateLevelCheckOptions(const engine::AppOptions& options, const GameOpti
     const char* clash = !options.script.empty() ? "--script"
                         : game.demo             ? "--demo"
                         : game.level > 0        ? "--level"
+                        : game.autoplayReport   ? "--autoplay-report"
+                        : game.autoplay         ? "--autoplay"
                                                 : nullptr;
     if (clash) {
         error = std::string("--check-levels does not go with ") + clash;

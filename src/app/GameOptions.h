@@ -23,16 +23,23 @@ struct GameOptions {
     bool demo = false;  // show the UI demo screen instead of the game
     std::string ads;    // "manual", "simulate" or "off"; empty: manual headless, else simulate
     int level = 0;      // above 0: open the game screen at this level instead of the lobby
+
+    // The game plays itself (Autoplay.h).
+    bool autoplay = false;
+    double autoplayDelay = -1;  // seconds between its actions; below 0: 0.6 in a window, 0 headless
+    bool autoplayReport = false;  // play one level, print one line about it and quit
+
     LevelCheckOptions check;
 };
 
-// Adds --ads, --demo and --level to the command line; parsing fills options.
+// Adds --ads, --demo, --level, --autoplay, --autoplay-delay and
+// --autoplay-report to the command line; parsing fills options.
 void RegisterGameOptions(GameOptions& options);
 
 // Adds --check-levels, --from, --to, --runs, --chart and --csv (RegisterGameOptions
 // calls it).
 void RegisterLevelCheckOptions(LevelCheckOptions& check);
 // Once the whole command line is read: the check's options only go with
-// --check-levels, and it runs on its own (no --script, --demo or --level).
+// --check-levels, and it runs on its own (no --script, --demo, --level or --autoplay).
 bool ValidateLevelCheckOptions(const engine::AppOptions& options, const GameOptions& game,
                                std::string& error);

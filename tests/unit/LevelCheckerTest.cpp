@@ -394,6 +394,10 @@ TEST(LevelCheckerTest, CommandLineOptionsAreReadAndBadOnesEndWithStatusTwo) {
         {"with --demo", {"--check-levels", "--demo"}, "does not go with --demo"},
         {"with --level", {"--level", "3", "--check-levels"}, "does not go with --level"},
         {"with --script", {"--check-levels", "--script", "-"}, "does not go with --script"},
+        {"with --autoplay", {"--autoplay", "--check-levels"}, "does not go with --autoplay"},
+        {"with --autoplay-report",
+         {"--check-levels", "--autoplay-report"},
+         "does not go with --autoplay-report"},
     };
     for (const ArgsCase& c : bad) {
         SCOPED_TRACE(c.what);
