@@ -113,6 +113,13 @@ std::string SlideArrow(int moveType) {
     }
 }
 
+// Seconds as a bar shows them: whole from 10 on, else with a tenth.
+std::string ShortSeconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, seconds >= 10 ? "%.0f" : "%.1f", seconds);
+    return text;
+}
+
 std::string OneDecimal(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
@@ -197,6 +204,7 @@ bool WriteDifficultyChart(const std::vector<LevelVerdict>& verdicts, int runsPer
         static_cast<size_t>(std::max(1.0f, std::ceil(36.0f / std::max(slot, 1.0f))));
     const bool winLabels = slot >= 30;
     const bool markers = slot >= 24;
+    const bool secondsLabels = slot >= 36;
     for (size_t i = 0; i < verdicts.size(); ++i) {
         const LevelVerdict& v = verdicts[i];
         const std::string name = "Level" + std::to_string(v.level.level);
@@ -208,6 +216,13 @@ bool WriteDifficultyChart(const std::vector<LevelVerdict>& verdicts, int runsPer
         if (v.medianSeconds) {
             const float usedTop = yOf(*v.medianSeconds);
             chart.Box(name + "Used", x, usedTop, barW, bottom - usedTop, fill);
+            // The seconds on the filled part when it is tall enough, else just above it.
+            if (secondsLabels) {
+                const bool inside = bottom - usedTop >= 30;
+                chart.Label(name + "Seconds", ShortSeconds(*v.medianSeconds), cx - slot / 2,
+                            inside ? usedTop + 4 : usedTop - 24, slot, 22, 16,
+                            inside ? Color::White() : fill, Text::Alignment::UPPER_CENTER, true);
+            }
         }
         if (winLabels) {
             const float labelTop =
