@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Loop.h"
 #include "engine/Time.h"
+#include "progress/SaveModel.h"
 #include "services/TextTimer.h"
 #include "ui/UIManager.h"
 
@@ -134,7 +135,7 @@ bool HandlePopUp() {
     return false;
 }
 
-void PrintReport(const GameUI& game, bool won, bool lost) {
+void PrintReport(const GameUI* game, bool won, bool lost) {
     DriverState& s = State();
     if (s.reported) return;
     s.reported = true;
@@ -150,11 +151,14 @@ void PrintReport(const GameUI& game, bool won, bool lost) {
 bool CheckReport() {
     DriverState& s = State();
     std::shared_ptr<GameUI> game = FindOpenGameUI();
-    if (!game) return false;
+    const bool last = s.settings.frames >= 0 && s.frames >= s.settings.frames;
+    if (!game) {
+        if (last) PrintReport(nullptr, false, false);
+        return s.reported;
+    }
     const bool won = !ShowingForm("WinUI").empty();
     const bool lost = !won && !ShowingForm("LoseUI").empty();
-    const bool last = s.settings.frames >= 0 && s.frames >= s.settings.frames;
-    if (won || lost || last) PrintReport(*game, won, lost);
+    if (won || lost || last) PrintReport(game.get(), won, lost);
     return s.reported;
 }
 
@@ -223,27 +227,30 @@ void Autoplay::Frame() {
         TapButton(lobby, "PlayBtn");
 }
 
-engine::Json Autoplay::Report(const GameUI& game, bool won, bool lost, int reshuffles,
+engine::Json Autoplay::Report(const GameUI* game, bool won, bool lost, int reshuffles,
                               std::int64_t frames) {
-    const TextTimer* timer = game.textTimer.Get();
+    // Without a game screen (the frames ran out before one opened) the level
+    // is the player's and the board's members stay empty.
+    const TextTimer* timer = game ? game->textTimer.Get() : nullptr;
+    const int limit = game ? game->config.time : 0;
     const float left = timer ? timer->getTime() / TIMER_UNITS_PER_SECOND : 0.0f;
-    float used = static_cast<float>(game.config.time) - left;
-    if (used < 0) used = 0;
-    if (used > static_cast<float>(game.config.time)) used = static_cast<float>(game.config.time);
+    const float used =
+        timer ? std::clamp(static_cast<float>(limit) - left, 0.0f, static_cast<float>(limit))
+              : 0.0f;
 
     engine::Json r = engine::Json::object();
-    r["level"] = game.nowLevel;
+    r["level"] = game ? game->nowLevel : SaveModel::GetPlayer().level;
     r["won"] = won;
     r["lost"] = lost;
     r["secondsUsed"] = std::round(static_cast<double>(used) * 100.0) / 100.0;
-    r["timeLimit"] = game.config.time;
-    r["size"] = game.config.size;
-    r["rows"] = game.row;
-    r["cols"] = game.col;
-    r["moveType"] = game.config.moveType;
-    r["haveBomb"] = game.config.haveBomb;
-    const Item* bomb = game.bombItem.Get();
-    if (!game.config.haveBomb || !bomb)
+    r["timeLimit"] = limit;
+    r["size"] = game ? game->config.size : "";
+    r["rows"] = game ? game->row : 0;
+    r["cols"] = game ? game->col : 0;
+    r["moveType"] = game ? game->config.moveType : 0;
+    r["haveBomb"] = game && game->config.haveBomb;
+    const Item* bomb = game ? game->bombItem.Get() : nullptr;
+    if (!game || !game->config.haveBomb || !bomb)
         r["bombDefused"] = nullptr;
     else
         // A bomb linked away keeps its mark; one that went off loses it.

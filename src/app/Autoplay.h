@@ -53,9 +53,11 @@ class Autoplay {
     // The report of a level as one JSON object:
     // {"level","won","lost","secondsUsed","timeLimit","size","rows","cols","moveType",
     //  "haveBomb","bombDefused","reshuffles","frames"}. secondsUsed is the time limit
-    // less the seconds left on the level clock; bombDefused is null without a
-    // bomb, true once the bomb tile was linked away before its countdown ended.
-    static engine::Json Report(const GameUI& game, bool won, bool lost, int reshuffles,
+    // less the seconds left on the level clock (two decimals); bombDefused is
+    // null without a bomb, true once the bomb tile was linked away before its
+    // countdown ended, else false. Without a game screen the level is the
+    // player's and the board's members are empty.
+    static engine::Json Report(const GameUI* game, bool won, bool lost, int reshuffles,
                                std::int64_t frames);
     // Board reshuffles counted since Install.
     static int Reshuffles();
