@@ -21,7 +21,8 @@ int ReadCommandLine(const std::vector<std::string>& args, engine::AppOptions& op
     engine::ClearOptions();
     RegisterGameOptions(game);
     std::string error;
-    if (!engine::ParseOptions(args, options, error)) {
+    if (!engine::ParseOptions(args, options, error) ||
+        !ValidateLevelCheckOptions(options, game, error)) {
         std::fprintf(stderr, "pairlink: %s\n%s\n", error.c_str(),
                      engine::UsageText("pairlink").c_str());
         return 2;
