@@ -45,7 +45,7 @@ constexpr int WIDTH = 1080;
 constexpr int HEIGHT = 1920;
 constexpr double FRAME_BUDGET_SECONDS = 1.0 / 60.0;
 // The first level of the largest board size that has a bomb.
-constexpr int FULLEST_LEVEL = 14;
+constexpr int FULLEST_LEVEL = 18;
 constexpr int STARS = 40;
 // Stars wait on their cells this many frames, then fly for at least as long again.
 constexpr int STAR_WAIT_FRAMES = static_cast<int>(Const::STAR_STAY_TIME / FRAME_BUDGET_SECONDS) + 1;
@@ -86,7 +86,7 @@ bool Tap(const std::string& path, std::string& error) {
     return false;
 }
 
-// Starts the game as `pairlink --headless --size 1080x1920 --level 14` does,
+// Starts the game as `pairlink --headless --size 1080x1920 --level 18` does,
 // then brings the board to its fullest: a hint, the pause pop-up and the stars.
 bool OpenFullestScene(std::string& error) {
     std::filesystem::remove_all(DataDir());

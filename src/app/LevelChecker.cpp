@@ -279,6 +279,10 @@ std::vector<std::string> ChildRunArgs(const CheckJob& job, const std::string& da
         args.push_back("--frames");
         args.push_back(std::to_string(job.frames));
     }
+    // The bot pauses between its actions as a careful player would, so the
+    // time it uses says something about how hard the level is.
+    args.push_back("--autoplay-delay");
+    args.push_back(CHECK_PACE);
     return args;
 }
 

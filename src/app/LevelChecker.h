@@ -101,6 +101,9 @@ struct LevelCheckSettings {
 // before it must stop (pop-ups, the stars of the last pair, the win form).
 inline constexpr int CHILD_SPARE_SECONDS = 120;
 // A chart's size unless asked otherwise.
+// The bot's pause between actions in a check, in seconds of game time: a
+// careful player's pace (a tap about every 0.75 s, a pair every 2.25 s).
+inline constexpr const char* CHECK_PACE = "1.5";
 inline constexpr int CHART_WIDTH = 1600;
 inline constexpr int CHART_HEIGHT = 900;
 

@@ -440,12 +440,13 @@ TEST(LevelCheckerTest, CommandLineOptionsAreReadAndBadOnesEndWithStatusTwo) {
 
 TEST(LevelCheckerTest, ChildRunsGetTheAgreedArguments) {
     CheckJob job{7, 2, 12, 9000};
-    EXPECT_EQ(
-        ChildRunArgs(job, "/tmp/d"),
-        (std::vector<std::string>{"--headless", "--autoplay", "--autoplay-report", "--level", "7",
-                                  "--seed", "12", "--data-dir", "/tmp/d", "--frames", "9000"}));
+    EXPECT_EQ(ChildRunArgs(job, "/tmp/d"),
+              (std::vector<std::string>{"--headless", "--autoplay", "--autoplay-report", "--level",
+                                        "7", "--seed", "12", "--data-dir", "/tmp/d", "--frames",
+                                        "9000", "--autoplay-delay", CHECK_PACE}));
     job.frames = 0;
-    EXPECT_EQ(ChildRunArgs(job, "/tmp/d").back(), "/tmp/d");
+    const std::vector<std::string> unbounded = ChildRunArgs(job, "/tmp/d");
+    EXPECT_EQ(std::count(unbounded.begin(), unbounded.end(), "--frames"), 0);
 
     engine::AppOptions options;
     options.assets = "/some/assets";
