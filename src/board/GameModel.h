@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -15,6 +16,37 @@ concept LinkGrid = requires(const G& grid, int i, int j) {
     { grid.Rows() } -> std::convertible_to<int>;
     { grid.Cols() } -> std::convertible_to<int>;
     { grid.HasTile(i, j) } -> std::convertible_to<bool>;
+};
+
+// A copy of the board grid for many questions in a row (the deadlock scan):
+// whether a tile stands in each cell and the Point its Item reports, read
+// through every handle once. It answers as the board grid it was copied from
+// did at that moment: its width is that of row 0, and a cell whose Item is
+// gone, or that a short row lacks, reads as empty and reports its own
+// coordinates.
+class BoardGrid {
+  public:
+    explicit BoardGrid(const ItemList& itemList);
+
+    int Rows() const { return _rows; }
+    int Cols() const { return _cols; }
+    bool HasTile(int i, int j) const { return _tiles[Index(i, j)] != 0; }
+    Point PosAt(int i, int j) const { return _pos[Index(i, j)]; }
+    // Every Item still there when the copy was made, rows top to bottom, each
+    // left to right (cells past the width of row 0 included).
+    const std::vector<Item*>& Items() const { return _items; }
+
+  private:
+    std::size_t Index(int i, int j) const {
+        return static_cast<std::size_t>(i) * static_cast<std::size_t>(_cols) +
+               static_cast<std::size_t>(j);
+    }
+
+    int _rows = 0;
+    int _cols = 0;
+    std::vector<unsigned char> _tiles;
+    std::vector<Point> _pos;
+    std::vector<Item*> _items;
 };
 
 // The link finder: can two tiles be joined by at most three straight segments
@@ -62,6 +94,13 @@ class GameModel {
     static PathList CheckLink(Point a, Point b, const G& grid) {
         if (!CheckPoints("CheckLink", a, b, grid)) return {};
         return Link(a, b, grid);
+    }
+    // Whether CheckLink(a, b, grid) finds a path, without building it; the
+    // answer of the deadlock scan.
+    template <LinkGrid G>
+    static bool CanLink(Point a, Point b, const G& grid) {
+        if (!CheckPoints("CanLink", a, b, grid)) return false;
+        return Links(a, b, grid);
     }
     template <LinkGrid G>
     static bool CheckHorizon(Point a, Point b, const G& grid) {
@@ -191,6 +230,39 @@ class GameModel {
         if (!path.empty()) return path;
         return TwoCorner(a, b, grid);
     }
+    // The cells a tile reaches along its row (or column): from lo to hi, its
+    // own cell included, every other one empty.
+    struct Reach {
+        int lo;
+        int hi;
+    };
+    template <LinkGrid G>
+    static Reach AlongRow(Point p, const G& grid) {
+        Reach r{p.y, p.y};
+        while (r.lo > 0 && !grid.HasTile(p.x, r.lo - 1)) --r.lo;
+        const int cols = grid.Cols();
+        while (r.hi + 1 < cols && !grid.HasTile(p.x, r.hi + 1)) ++r.hi;
+        return r;
+    }
+    template <LinkGrid G>
+    static Reach AlongColumn(Point p, const G& grid) {
+        Reach r{p.x, p.x};
+        while (r.lo > 0 && !grid.HasTile(r.lo - 1, p.y)) --r.lo;
+        const int rows = grid.Rows();
+        while (r.hi + 1 < rows && !grid.HasTile(r.hi + 1, p.y)) ++r.hi;
+        return r;
+    }
+    // Link(a, b, grid) is not empty, without building the path.
+    template <LinkGrid G>
+    static bool Links(Point a, Point b, const G& grid) {
+        if ((a.x == b.x && HorizonClear(a, b, grid)) || (a.y == b.y && VerticalClear(a, b, grid)))
+            return true;
+        const Point c1(b.x, a.y);
+        if (Empty(grid, c1) && HorizonClear(b, c1, grid) && VerticalClear(a, c1, grid)) return true;
+        const Point c2(a.x, b.y);
+        if (Empty(grid, c2) && HorizonClear(a, c2, grid) && VerticalClear(b, c2, grid)) return true;
+        return FirstServingLine(a, b, grid, [](const Line&) {});
+    }
     template <LinkGrid G>
     static PathList OneCorner(Point a, Point b, const G& grid) {
         const Point c1(b.x, a.y);
@@ -229,21 +301,54 @@ class GameModel {
             if (row(r)) return true;
         return false;
     }
-    template <LinkGrid G>
-    static bool Serves(Point a, Point b, const Line& line, const G& grid) {
-        if (line.direct == Line::VERTICAL)
-            return HorizonClear(a, line.a, grid) && HorizonClear(b, line.b, grid);
-        if (line.direct == Line::HORIZONTAL)
-            return VerticalClear(a, line.a, grid) && VerticalClear(b, line.b, grid);
+    // The first line of Scan(a, b) that serves a two-turn path, handed to use;
+    // false when none does. A vertical line in column k serves exactly when
+    // both tiles reach column k along their own rows (k being neither tile's
+    // column) and the column is clear between the two rows; a horizontal line
+    // likewise. So only the columns (rows) both tiles reach are looked at, in
+    // the order Scan lists them: from the first tile's column toward column 0,
+    // then from it toward the last column.
+    template <LinkGrid G, class Use>
+    static bool FirstServingLine(Point a, Point b, const G& grid, Use&& use) {
+        if (a.x != b.x) {
+            const Reach ra = AlongRow(a, grid);
+            const Reach rb = AlongRow(b, grid);
+            const int from = ra.lo > rb.lo ? ra.lo : rb.lo;
+            const int to = ra.hi < rb.hi ? ra.hi : rb.hi;
+            auto serves = [&](int k) {
+                if (k == a.y || k == b.y || !VerticalClear(Point(a.x, k), Point(b.x, k), grid))
+                    return false;
+                use(Line(Point(a.x, k), Point(b.x, k), Line::VERTICAL));
+                return true;
+            };
+            for (int k = a.y < to ? a.y : to; k >= from; --k)
+                if (serves(k)) return true;
+            for (int k = a.y > from ? a.y : from; k <= to; ++k)
+                if (serves(k)) return true;
+        }
+        if (a.y != b.y) {
+            const Reach ra = AlongColumn(a, grid);
+            const Reach rb = AlongColumn(b, grid);
+            const int from = ra.lo > rb.lo ? ra.lo : rb.lo;
+            const int to = ra.hi < rb.hi ? ra.hi : rb.hi;
+            auto serves = [&](int r) {
+                if (r == a.x || r == b.x || !HorizonClear(Point(r, a.y), Point(r, b.y), grid))
+                    return false;
+                use(Line(Point(r, a.y), Point(r, b.y), Line::HORIZONTAL));
+                return true;
+            };
+            for (int r = a.x < to ? a.x : to; r >= from; --r)
+                if (serves(r)) return true;
+            for (int r = a.x > from ? a.x : from; r <= to; ++r)
+                if (serves(r)) return true;
+        }
         return false;
     }
     template <LinkGrid G>
     static PathList TwoCorner(Point a, Point b, const G& grid) {
         PathList path;
-        ForEachLine(a, b, grid, [&](const Line& line) {
-            if (!Serves(a, b, line, grid)) return false;
+        FirstServingLine(a, b, grid, [&](const Line& line) {
             path = Join(a, {line.a, line.b}, b, grid);
-            return true;
         });
         return path;
     }

@@ -1,5 +1,6 @@
 // Keeping a pair linkable, the hint, the paid reshuffle and the change of
 // picture set.
+#include <algorithm>
 #include <map>
 
 #include "board/GameModel.h"
@@ -22,16 +23,32 @@ constexpr float VIEW_MASK_FADE = 0.5f;
 
 void GameUI::RebuildCanLinkList() {
     canLinkList.clear();
-    std::vector<Item*> cells;
-    ForEachCell([&](Item* cell) { cells.push_back(cell); });
-    for (size_t a = 0; a < cells.size(); ++a) {
-        Item* first = cells[a];
-        if (!first->hasItem) continue;
-        for (size_t b = a + 1; b < cells.size(); ++b) {
-            Item* second = cells[b];
-            if (!second->hasItem || second->itemType != first->itemType) continue;
-            if (!GameModel::CheckLink(first->pos, second->pos, itemList).empty())
-                canLinkList.push_back({engine::Ref<Item>(first), engine::Ref<Item>(second)});
+    // One copy of the board for every question; the pairs come out in the
+    // order of a walk over every cell A and every later cell B.
+    const BoardGrid board(itemList);
+    struct Tile {
+        Item* item;
+        int type;
+        Point pos;
+    };
+    std::vector<Tile> tiles;
+    for (Item* cell : board.Items())
+        if (cell->hasItem) tiles.push_back({cell, cell->itemType, cell->pos});
+    // The tiles grouped by picture, each group in cell order.
+    std::vector<size_t> byType(tiles.size());
+    for (size_t k = 0; k < byType.size(); ++k) byType[k] = k;
+    std::stable_sort(byType.begin(), byType.end(),
+                     [&](size_t m, size_t n) { return tiles[m].type < tiles[n].type; });
+    std::vector<size_t> place(tiles.size());
+    for (size_t k = 0; k < byType.size(); ++k) place[byType[k]] = k;
+    for (size_t a = 0; a < tiles.size(); ++a) {
+        const Tile& first = tiles[a];
+        for (size_t k = place[a] + 1; k < byType.size(); ++k) {
+            const Tile& second = tiles[byType[k]];
+            if (second.type != first.type) break;
+            if (GameModel::CanLink(first.pos, second.pos, board))
+                canLinkList.push_back(
+                    {engine::Ref<Item>(first.item), engine::Ref<Item>(second.item)});
         }
     }
 }
@@ -85,10 +102,10 @@ bool GameUI::MakeOnePairLinkable() {
     // Tile a: the first whose picture some other tile shares. Tile b: the first
     // tile a reaches. Tile c: another tile with a's picture. b and c exchange
     // pictures, so a and b match and every picture keeps its count.
+    const BoardGrid board(itemList);
     std::vector<Item*> tiles;
-    ForEachCell([&](Item* cell) {
+    for (Item* cell : board.Items())
         if (cell->hasItem) tiles.push_back(cell);
-    });
     for (Item* a : tiles) {
         Item* c = nullptr;
         for (Item* other : tiles)
@@ -99,7 +116,7 @@ bool GameUI::MakeOnePairLinkable() {
         if (!c) continue;
         for (Item* b : tiles) {
             if (b == a || b->itemType == a->itemType) continue;
-            if (GameModel::CheckLink(a->pos, b->pos, itemList).empty()) continue;
+            if (!GameModel::CanLink(a->pos, b->pos, board)) continue;
             const int bType = b->itemType;
             b->SetItemType(galleryId, a->itemType);
             c->SetItemType(galleryId, bType);

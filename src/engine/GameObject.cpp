@@ -114,6 +114,7 @@ void Transform::SetSiblingIndex(int index) {
     list->erase(list->begin() + current);
     index = std::clamp(index, 0, static_cast<int>(list->size()));
     list->insert(list->begin() + index, self);
+    if (self->_perFrameBelow) World::TreeChanged();
 }
 
 void Transform::SetAsLastSibling() {
@@ -212,7 +213,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     // Take the object out of its current place; keep it alive meanwhile.
     std::shared_ptr<GameObject> keep;
     Scene* oldScene = self->GetScene();
+    const int perFrame = self->_perFrameBelow;
     if (_parent) {
+        World::CountPerFrame(_parent->GetGameObject(), -perFrame);
         auto& list = _parent->_children;
         auto it =
             std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == self; });
@@ -224,6 +227,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     _parent = parent;
     if (parent) {
         parent->_children.push_back(keep);
+        World::CountPerFrame(parent->GetGameObject(), perFrame);
     } else {
         World::AddRoot(oldScene ? oldScene : World::ActiveScene(), keep);
     }
@@ -373,6 +377,8 @@ void GameObject::Attach(std::shared_ptr<Component> component) {
         return;
     }
     component->_gameObject = this;
+    component->_frameWork = static_cast<unsigned char>(component->PerFrameWork());
+    if (component->_frameWork) World::CountPerFrame(this, 1);
     Component* raw = component.get();
     _components.push_back(std::move(component));
     if (World::Building() || !_activeInHierarchy) return;

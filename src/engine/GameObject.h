@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Coroutine.h"
@@ -18,19 +20,27 @@ class Transform;
 class RectTransform;
 class Scene;
 class TemplateContext;
+namespace detail {
+struct WorldState;
+}
 
 // Declares a component kind: its name (for lookups by string and view
-// templates) and how it is copied when a tree is instantiated.
-#define PL_COMPONENT(Type)                                        \
-  public:                                                         \
-    static constexpr const char* KIND = #Type;                    \
-    const char* KindName() const override {                       \
-        return #Type;                                             \
-    }                                                             \
-    std::shared_ptr<::engine::Component> Clone() const override { \
-        return std::make_shared<Type>(*this);                     \
-    }                                                             \
-                                                                  \
+// templates), how it is copied when a tree is instantiated, and which of
+// Start, Update and LateUpdate it overrides (only those components are called
+// each frame).
+#define PL_COMPONENT(Type)                                                              \
+  public:                                                                               \
+    static constexpr const char* KIND = #Type;                                          \
+    const char* KindName() const override {                                             \
+        return #Type;                                                                   \
+    }                                                                                   \
+    std::shared_ptr<::engine::Component> Clone() const override {                       \
+        return std::make_shared<Type>(*this);                                           \
+    }                                                                                   \
+    unsigned PerFrameWork() const override {                                            \
+        return FrameWorkOf<Type>(this, &Type::Start, &Type::Update, &Type::LateUpdate); \
+    }                                                                                   \
+                                                                                        \
   private:
 
 // A piece of behaviour or data on a scene object, with the lifecycle
@@ -47,6 +57,15 @@ class Component : public Object {
     static constexpr const char* KIND = "Component";
     virtual const char* KindName() const { return KIND; }
     virtual std::shared_ptr<Component> Clone() const = 0;
+
+    // The per-frame notifications the kind overrides, as FRAME_* bits. A kind
+    // declared with PL_COMPONENT answers exactly; any other (also one derived
+    // from such a kind without a PL_COMPONENT of its own) answers all of them.
+    static constexpr unsigned FRAME_START = 1;
+    static constexpr unsigned FRAME_UPDATE = 2;
+    static constexpr unsigned FRAME_LATE_UPDATE = 4;
+    static constexpr unsigned FRAME_ALL = FRAME_START | FRAME_UPDATE | FRAME_LATE_UPDATE;
+    virtual unsigned PerFrameWork() const { return FRAME_ALL; }
 
     GameObject* GetGameObject() const { return _gameObject; }
     Transform* GetTransform() const;
@@ -70,6 +89,16 @@ class Component : public Object {
     virtual void Configure(const Json& fields, TemplateContext& context);
 
   protected:
+    // A member named through T that is still Component's own is not overridden.
+    template <class T, class S, class U, class L>
+    static unsigned FrameWorkOf(const Component* self, S, U, L) {
+        using Inherited = void (Component::*)();
+        if (typeid(*self) != typeid(T)) return FRAME_ALL;
+        return (std::is_same_v<S, Inherited> ? 0u : FRAME_START) |
+               (std::is_same_v<U, Inherited> ? 0u : FRAME_UPDATE) |
+               (std::is_same_v<L, Inherited> ? 0u : FRAME_LATE_UPDATE);
+    }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -81,11 +110,13 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class World;
+    friend struct detail::WorldState;
     GameObject* _gameObject = nullptr;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
     bool _onEnableCalled = false;
+    unsigned char _frameWork = 0;  // PerFrameWork(), read once when attached
 };
 
 // Position, rotation and scale of a scene object, and its place in the tree.
@@ -95,6 +126,7 @@ class Transform : public Component {
     static constexpr const char* KIND = "Transform";
     const char* KindName() const override { return KIND; }
     std::shared_ptr<Component> Clone() const override;
+    unsigned PerFrameWork() const override { return 0; }
 
     Transform() = default;
     Transform(const Transform& other);
@@ -249,6 +281,7 @@ class GameObject : public Object {
     friend class Transform;
     friend class World;
     friend class Component;
+    friend struct detail::WorldState;
     GameObject() = default;
     void Attach(std::shared_ptr<Component> component);
     void CollectInChildren(bool includeInactive,
@@ -259,6 +292,8 @@ class GameObject : public Object {
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     Scene* _scene = nullptr;  // set on root objects only
+    // The components with per-frame work on this object and below it.
+    int _perFrameBelow = 0;
 };
 
 // Destruction takes effect at the end of the frame.

@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 
 #include "engine/GameObject.h"
@@ -23,6 +24,21 @@ struct WorldState {
     std::shared_ptr<AsyncOperation> async;
     int asyncFrames = 0;
 
+    // The components with per-frame work, in tree order, whatever their
+    // enabled and active flags; gathered again after the tree changed.
+    std::vector<Component*> starters;  // not started yet
+    std::vector<Component*> updaters;
+    std::vector<Component*> lateUpdaters;
+    int perFrameCount = 0;
+    bool listsStale = true;
+    // The components one pass calls, chosen as it begins; one buffer for each
+    // depth of passes run from inside a pass.
+    std::deque<std::vector<Component*>> passBuffers;
+    int passDepth = 0;
+    // Objects freed while a pass runs are kept until it ends (their handles
+    // already read empty), so that the pass can still read their flags.
+    std::vector<std::shared_ptr<Object>> parked;
+
     WorldState() {
         active->name = "Untitled";
         persistent = std::make_unique<Scene>();
@@ -30,6 +46,12 @@ struct WorldState {
         persistent->_persistent = true;
     }
     void SwitchTo(const std::string& name);
+    void EnsureFrameLists();
+    void Gather(GameObject* go);
+    // Frees now, or at the end of the running pass.
+    void Release(std::shared_ptr<Object> object);
+    std::vector<Component*>& BeginPass();
+    void EndPass();
 };
 
 }  // namespace detail
@@ -110,6 +132,7 @@ void detail::WorldState::SwitchTo(const std::string& name) {
     World::ProcessDestruction();
     s.active->_roots.clear();
     s.active->name = name;
+    World::TreeChanged();
     World::BuildScope scope;
     it->second();
 }
@@ -199,7 +222,22 @@ void World::NoteBuilt(GameObject* root) {
     if (State().buildDepth > 0) State().built.emplace_back(root);
 }
 
+void World::TreeChanged() {
+    State().listsStale = true;
+}
+
+void World::CountPerFrame(GameObject* object, int delta) {
+    if (delta == 0) return;
+    for (GameObject* go = object; go;) {
+        go->_perFrameBelow += delta;
+        Transform* parent = go->GetTransform()->GetParent();
+        go = parent ? parent->GetGameObject() : nullptr;
+    }
+    TreeChanged();
+}
+
 void World::AddRoot(Scene* scene, std::shared_ptr<GameObject> object, int index) {
+    if (object->_perFrameBelow) TreeChanged();
     if (!scene) scene = ActiveScene();
     object->_scene = scene;
     if (index < 0 || index > scene->RootCount())
@@ -215,6 +253,7 @@ std::shared_ptr<GameObject> World::TakeRoot(GameObject* object) {
     auto it =
         std::find_if(roots.begin(), roots.end(), [&](const auto& r) { return r.get() == object; });
     if (it == roots.end()) return nullptr;
+    if (object->_perFrameBelow) TreeChanged();
     auto keep = *it;
     roots.erase(it);
     object->_scene = nullptr;
@@ -311,6 +350,7 @@ void World::ProcessDestruction() {
                 // Unlink: the parent's list or the scene's roots held the last owner.
                 std::shared_ptr<GameObject> keep;
                 if (Transform* parent = go->GetTransform()->GetParent()) {
+                    CountPerFrame(parent->GetGameObject(), -go->_perFrameBelow);
                     auto& list = parent->_children;
                     auto it = std::find_if(list.begin(), list.end(),
                                            [&](const auto& c) { return c.get() == go; });
@@ -322,7 +362,7 @@ void World::ProcessDestruction() {
                 } else {
                     keep = TakeRoot(go);
                 }
-                keep.reset();
+                s.Release(std::move(keep));
             } else if (auto* c = dynamic_cast<Component*>(obj)) {
                 Scheduler::StopAllOf(c);
                 if (c->_onEnableCalled) {
@@ -340,9 +380,11 @@ void World::ProcessDestruction() {
                     auto it = std::find_if(list.begin(), list.end(),
                                            [&](const auto& x) { return x.get() == c; });
                     if (it != list.end()) {
+                        if (c->_frameWork) CountPerFrame(owner, -1);
                         auto keep = *it;
                         list.erase(it);
                         keep->_gameObject = nullptr;
+                        s.Release(std::move(keep));
                     }
                 }
             }
@@ -352,44 +394,100 @@ void World::ProcessDestruction() {
 
 // --------------------------------------------------------------- frame steps
 
+void detail::WorldState::Gather(GameObject* go) {
+    for (const auto& c : go->Components()) {
+        const unsigned work = c->_frameWork;
+        if (!work || c->_destroyed) continue;
+        if (!c->_started) starters.push_back(c.get());
+        if (work & Component::FRAME_UPDATE) updaters.push_back(c.get());
+        if (work & Component::FRAME_LATE_UPDATE) lateUpdaters.push_back(c.get());
+        if (work & (Component::FRAME_UPDATE | Component::FRAME_LATE_UPDATE)) ++perFrameCount;
+    }
+    // Subtrees without per-frame work are passed by.
+    Transform* t = go->GetTransform();
+    for (int i = 0; i < t->ChildCount(); ++i) {
+        GameObject* child = t->GetChild(i)->GetGameObject();
+        if (child->_perFrameBelow) Gather(child);
+    }
+}
+
+void detail::WorldState::EnsureFrameLists() {
+    if (!listsStale) return;
+    starters.clear();
+    updaters.clear();
+    lateUpdaters.clear();
+    perFrameCount = 0;
+    for (Scene* scene : {active.get(), persistent.get()})
+        for (const auto& root : scene->_roots)
+            if (root->_perFrameBelow) Gather(root.get());
+    listsStale = false;
+}
+
+void detail::WorldState::Release(std::shared_ptr<Object> object) {
+    if (object && passDepth > 0) parked.push_back(std::move(object));
+}
+
+std::vector<Component*>& detail::WorldState::BeginPass() {
+    if (static_cast<int>(passBuffers.size()) <= passDepth) passBuffers.emplace_back();
+    auto& buffer = passBuffers[static_cast<std::size_t>(passDepth)];
+    buffer.clear();
+    ++passDepth;
+    return buffer;
+}
+
+void detail::WorldState::EndPass() {
+    passBuffers[static_cast<std::size_t>(--passDepth)].clear();
+    if (passDepth == 0) parked.clear();
+}
+
 namespace {
-// The enabled components of active objects, into a buffer kept between frames.
-std::vector<Ref<Component>>& CollectRunnable(std::vector<Ref<Component>>& result) {
-    result.clear();
-    World::ForEachObject(false, [&](GameObject* go) {
-        for (auto& c : go->Components())
-            if (c->IsEnabled() && !c->IsDestroyed()) result.emplace_back(c);
-    });
-    return result;
+// The enabled components of active objects among list, as the pass begins.
+void ChooseRunnable(const std::vector<Component*>& list, std::vector<Component*>& out) {
+    for (Component* c : list)
+        if (!c->IsDestroyed() && c->IsActiveAndEnabled()) out.push_back(c);
 }
 }  // namespace
 
 void World::RunUpdate() {
-    static std::vector<Ref<Component>> buffer;
-    auto& runnable = CollectRunnable(buffer);
-    for (auto& ref : runnable) {
-        Component* c = ref.Get();
-        if (!c || !c->_awoken || c->_started || !c->IsActiveAndEnabled()) continue;
+    WorldState& s = State();
+    s.EnsureFrameLists();
+    // Both choices are made before any Start runs: what a Start enables or
+    // adds waits for the next frame.
+    auto& starting = s.BeginPass();
+    ChooseRunnable(s.starters, starting);
+    auto& updating = s.BeginPass();
+    ChooseRunnable(s.updaters, updating);
+    for (Component* c : starting) {
+        if (c->_destroyed || !c->_awoken || c->_started || !c->IsActiveAndEnabled()) continue;
         c->_started = true;
         c->Start();
     }
-    for (auto& ref : runnable) {
-        Component* c = ref.Get();
-        if (!c || !c->_awoken || !c->_started || !c->IsActiveAndEnabled()) continue;
+    for (Component* c : updating) {
+        if (c->_destroyed || !c->_awoken || !c->_started || !c->IsActiveAndEnabled()) continue;
         c->Update();
     }
-    runnable.clear();
+    // The started leave the list; a list gathered again has left them out already.
+    if (!s.listsStale) std::erase_if(s.starters, [](const Component* c) { return c->_started; });
+    s.EndPass();
+    s.EndPass();
 }
 
 void World::RunLateUpdate() {
-    static std::vector<Ref<Component>> buffer;
-    auto& runnable = CollectRunnable(buffer);
-    for (auto& ref : runnable) {
-        Component* c = ref.Get();
-        if (!c || !c->_awoken || !c->_started || !c->IsActiveAndEnabled()) continue;
+    WorldState& s = State();
+    s.EnsureFrameLists();
+    auto& late = s.BeginPass();
+    ChooseRunnable(s.lateUpdaters, late);
+    for (Component* c : late) {
+        if (c->_destroyed || !c->_awoken || !c->_started || !c->IsActiveAndEnabled()) continue;
         c->LateUpdate();
     }
-    runnable.clear();
+    s.EndPass();
+}
+
+int World::PerFrameCount() {
+    WorldState& s = State();
+    s.EnsureFrameLists();
+    return s.perFrameCount;
 }
 
 void World::Reset() {
@@ -404,6 +502,7 @@ void World::Reset() {
     s.active->name = "Untitled";
     s.built.clear();
     s.buildDepth = 0;
+    TreeChanged();
     Scheduler::StopAll();
 }
 

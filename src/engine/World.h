@@ -64,9 +64,15 @@ class World {
     // Every object of the loaded scenes (active scene first), parents before children.
     static void ForEachObject(bool includeInactive, const std::function<void(GameObject*)>& visit);
 
-    // Frame steps, called by the loop.
+    // Frame steps, called by the loop. They visit only the components whose
+    // kind overrides Start, Update or LateUpdate (Component::PerFrameWork),
+    // in tree order: active scene first, parents before children, an
+    // object's components in the order added.
     static void RunUpdate();
     static void RunLateUpdate();
+    // The components of the loaded scenes that have an Update or a
+    // LateUpdate, enabled or not, active or not.
+    static int PerFrameCount();
     static void ProcessSceneChange();
     static void ProcessDestruction();
     static bool InFrame();
@@ -93,6 +99,12 @@ class World {
     static void QueueDestroy(GameObject* object);
     static void QueueDestroy(Component* component);
     static void NoteBuilt(GameObject* root);
+    // The per-frame lists are gathered again before they are next used.
+    // Called when the tree changed around a component with per-frame work.
+    static void TreeChanged();
+    // A number of components with per-frame work came to (delta > 0) or left
+    // (delta < 0) the subtree of object: counted on it and its ancestors.
+    static void CountPerFrame(GameObject* object, int delta);
     static void AddRoot(Scene* scene, std::shared_ptr<GameObject> object, int index = -1);
     static std::shared_ptr<GameObject> TakeRoot(GameObject* object);
 };

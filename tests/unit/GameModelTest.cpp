@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
-#include <deque>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
+#include "TurnSearch.h"
 #include "board/GameModel.h"
 #include "board/Item.h"
 #include "engine/Log.h"
@@ -309,47 +308,7 @@ TEST(GameModelScanTest, OwnColumnOfAnEmptyFirstCellIsListedTwiceButNeverServes) 
 // Against an independent search: breadth-first over (cell, heading) counting
 // turns, on random boards.
 
-constexpr int DX[4] = {-1, 1, 0, 0};
-constexpr int DY[4] = {0, 0, -1, 1};
-
-// The fewest turns of a path from a to b through empty cells, or -1 when it
-// takes more than two.
-int FewestTurns(const TileGrid& g, Point a, Point b) {
-    const int rows = g.Rows();
-    const int cols = g.Cols();
-    struct State {
-        int x, y, d;
-    };
-    std::vector<int> turns(static_cast<std::size_t>(rows * cols * 4), INT_MAX);
-    auto at = [&](int x, int y, int d) -> int& {
-        return turns[static_cast<std::size_t>((x * cols + y) * 4 + d)];
-    };
-    std::deque<State> queue;
-    int best = INT_MAX;
-    auto enter = [&](int x, int y, int d, int t, bool front) {
-        if (t > 2 || x < 0 || y < 0 || x >= rows || y >= cols) return;
-        if (Point(x, y) == b) {
-            best = std::min(best, t);
-            return;
-        }
-        if (g.HasTile(x, y) || t >= at(x, y, d)) return;
-        at(x, y, d) = t;
-        if (front)
-            queue.push_front({x, y, d});
-        else
-            queue.push_back({x, y, d});
-    };
-    if (a == b) return -1;
-    for (int d = 0; d < 4; ++d) enter(a.x + DX[d], a.y + DY[d], d, 0, false);
-    while (!queue.empty()) {
-        const State s = queue.front();
-        queue.pop_front();
-        const int t = at(s.x, s.y, s.d);
-        for (int d = 0; d < 4; ++d)
-            enter(s.x + DX[d], s.y + DY[d], d, t + (d == s.d ? 0 : 1), d == s.d);
-    }
-    return best == INT_MAX ? -1 : best;
-}
+using turnsearch::FewestTurns;
 
 // Empty when the path is a sound link from a to b; else what is wrong.
 // turnsOut receives the number of turns.
@@ -423,6 +382,84 @@ TEST(GameModelPropertyTest, AgreesWithATurnCountingSearchOnRandomBoards) {
     EXPECT_GT(unlinked, 2000);
 }
 
+// The bare answer of the deadlock scan: for every two cells of random
+// boards, tiles or not, the same one or not, CanLink answers whether
+// CheckLink finds a path.
+TEST(GameModelCanLinkTest, AnswersAsCheckLinkForEveryTwoCells) {
+    std::mt19937 random(777u);
+    int linked = 0;
+    int unlinked = 0;
+    for (int round = 0; round < 150; ++round) {
+        const int rows = std::uniform_int_distribution<int>(1, 8)(random);
+        const int cols = std::uniform_int_distribution<int>(1, 8)(random);
+        const double density = std::uniform_real_distribution<double>(0.1, 0.9)(random);
+        TileGrid g(rows, cols);
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j)
+                g.Set(i, j, std::bernoulli_distribution(density)(random));
+        for (int ai = 0; ai < rows; ++ai)
+            for (int aj = 0; aj < cols; ++aj)
+                for (int bi = 0; bi < rows; ++bi)
+                    for (int bj = 0; bj < cols; ++bj) {
+                        const Point a(ai, aj);
+                        const Point b(bi, bj);
+                        const bool path = !GameModel::CheckLink(a, b, g).empty();
+                        ASSERT_EQ(GameModel::CanLink(a, b, g), path)
+                            << "round " << round << " " << a << " -> " << b;
+                        (path ? linked : unlinked)++;
+                    }
+    }
+    EXPECT_GT(linked, 10000);
+    EXPECT_GT(unlinked, 10000);
+}
+
+// The two-turn path as the lines of Scan choose it: the first line that
+// serves, each tile reaching its end of the line along its own row (vertical
+// line) or column (horizontal line).
+PathList FirstServingLineOfScan(Point a, Point b, const TileGrid& g) {
+    for (const Line& line : GameModel::Scan(a, b, g)) {
+        const bool serves =
+            line.direct == Line::VERTICAL
+                ? GameModel::CheckHorizon(a, line.a, g) && GameModel::CheckHorizon(b, line.b, g)
+                : GameModel::CheckVertical(a, line.a, g) && GameModel::CheckVertical(b, line.b, g);
+        if (!serves) continue;
+        PathList path = {a};
+        for (const auto& [from, to] :
+             {std::pair{a, line.a}, std::pair{line.a, line.b}, std::pair{line.b, b}}) {
+            for (const Point& p : GameModel::CheckPathList(from, to, g)) path.push_back(p);
+            path.push_back(to);
+        }
+        return path;
+    }
+    return {};
+}
+
+TEST(GameModelTwoCornerTest, TakesTheFirstServingLineOfScanForEveryTwoCells) {
+    std::mt19937 random(4242u);
+    int found = 0;
+    for (int round = 0; round < 150; ++round) {
+        const int rows = std::uniform_int_distribution<int>(1, 8)(random);
+        const int cols = std::uniform_int_distribution<int>(1, 8)(random);
+        const double density = std::uniform_real_distribution<double>(0.1, 0.8)(random);
+        TileGrid g(rows, cols);
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j)
+                g.Set(i, j, std::bernoulli_distribution(density)(random));
+        for (int ai = 0; ai < rows; ++ai)
+            for (int aj = 0; aj < cols; ++aj)
+                for (int bi = 0; bi < rows; ++bi)
+                    for (int bj = 0; bj < cols; ++bj) {
+                        const Point a(ai, aj);
+                        const Point b(bi, bj);
+                        const PathList expected = FirstServingLineOfScan(a, b, g);
+                        ASSERT_EQ(GameModel::CheckTwoCorner(a, b, g), expected)
+                            << "round " << round << " " << a << " -> " << b;
+                        found += !expected.empty();
+                    }
+    }
+    EXPECT_GT(found, 10000);
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(GameModelFinishTest, EveryCellCountsBorderIncluded) {
@@ -490,6 +527,61 @@ TEST_F(GameModelItemListTest, GivesTheSamePathsAsThePlainGrid) {
         const ItemList list = Build(picture.grid);
         EXPECT_EQ(GameModel::CheckLink(picture.a, picture.b, list), c.expected) << c.name;
     }
+}
+
+TEST_F(GameModelItemListTest, ACopiedGridGivesTheSamePathsAsTheBoardGrid) {
+    for (const PathCase& c : PATH_CASES) {
+        const Picture picture = Parse(c.rows);
+        const ItemList list = Build(picture.grid);
+        const BoardGrid copy(list);
+        EXPECT_EQ(GameModel::CheckLink(picture.a, picture.b, copy), c.expected) << c.name;
+        EXPECT_EQ(GameModel::CanLink(picture.a, picture.b, copy), !c.expected.empty()) << c.name;
+    }
+}
+
+TEST_F(GameModelItemListTest, ACopiedGridReadsEachCellAsTheBoardGridDid) {
+    const Picture picture = Parse({
+        "#..#",
+        ".##.",
+        "#.#.",
+    });
+    ItemList list = Build(picture.grid);
+    engine::Destroy(list[0][0]->GetGameObject());  // gone: empty
+    engine::Loop::Step(1);
+    list[1][1]->hasItem = false;    // taken off
+    list[2][2]->pos = Point(7, 8);  // reports a point of its own
+    list[1].pop_back();             // a short row
+    auto* extra = engine::GameObject::Create("cell")->AddComponent<Item>();
+    extra->hasItem = true;
+    list[2].emplace_back(extra);  // past the width of row 0
+
+    const BoardGrid copy(list);
+    ASSERT_EQ(copy.Rows(), 3);
+    ASSERT_EQ(copy.Cols(), 4);
+    const std::vector<std::string> tiles = {"...#", "..#.", "#.#."};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(copy.HasTile(i, j), tiles[i][j] == '#') << Point(i, j);
+            EXPECT_EQ(copy.PosAt(i, j), i == 2 && j == 2 ? Point(7, 8) : Point(i, j))
+                << Point(i, j);
+        }
+    std::vector<Item*> items;
+    for (const auto& line : list)
+        for (const auto& ref : line)
+            if (Item* item = ref.Get()) items.push_back(item);
+    EXPECT_EQ(copy.Items(), items);
+    EXPECT_EQ(copy.Items().size(), 11u);
+    for (int ai = 0; ai < 3; ++ai)
+        for (int aj = 0; aj < 4; ++aj)
+            for (int bi = 0; bi < 3; ++bi)
+                for (int bj = 0; bj < 4; ++bj)
+                    EXPECT_EQ(GameModel::CheckLink({ai, aj}, {bi, bj}, copy),
+                              GameModel::CheckLink({ai, aj}, {bi, bj}, list))
+                        << Point(ai, aj) << " -> " << Point(bi, bj);
+
+    // Later changes to the board do not reach the copy.
+    list[0][1]->hasItem = true;
+    EXPECT_FALSE(copy.HasTile(0, 1));
 }
 
 TEST_F(GameModelItemListTest, CellWhoseItemIsGoneReadsAsEmpty) {

@@ -1,6 +1,10 @@
 // Keeping a pair linkable, the hints and what they cost, the paid reshuffle
 // and the change of picture set.
+#include <algorithm>
 #include <map>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "GameUITestFixture.h"
 #include "board/GameModel.h"
@@ -88,6 +92,51 @@ TEST_F(GameUITest, ReshuffleStopsAtItsLimitAndLinksAPairOnPurpose) {
         const Grid after = Board(game.get());
         EXPECT_EQ(Counts(after), Counts(tiles));
         EXPECT_EQ(Occupied(after), Occupied(Bordered(tiles)));
+    }
+}
+
+// The list as a walk over every cell A and every later cell B, asking the
+// finder on the board grid itself for each equal pair, gives it.
+std::vector<std::pair<Item*, Item*>> WalkedPairs(const GameUI* ui) {
+    std::vector<Item*> cells;
+    for (const auto& line : ui->itemList)
+        for (const auto& ref : line)
+            if (Item* cell = ref.Get()) cells.push_back(cell);
+    std::vector<std::pair<Item*, Item*>> pairs;
+    for (size_t a = 0; a < cells.size(); ++a)
+        for (size_t b = a + 1; b < cells.size(); ++b)
+            if (cells[a]->hasItem && cells[b]->hasItem &&
+                cells[a]->itemType == cells[b]->itemType &&
+                !GameModel::CheckLink(cells[a]->pos, cells[b]->pos, ui->itemList).empty())
+                pairs.emplace_back(cells[a], cells[b]);
+    return pairs;
+}
+
+std::vector<std::pair<Item*, Item*>> Listed(const GameUI* ui) {
+    std::vector<std::pair<Item*, Item*>> pairs;
+    for (const auto& pair : ui->canLinkList) pairs.emplace_back(pair[0].Get(), pair[1].Get());
+    return pairs;
+}
+
+TEST_F(GameUITest, CanLinkListHoldsEveryLinkedEqualPairInCellOrder) {
+    UseLevel({.rows = 12, .cols = 7, .time = 100});
+    Open();
+    std::vector<Item*> tiles;
+    for (const auto& line : game->itemList)
+        for (const auto& ref : line)
+            if (Item* cell = ref.Get(); cell && cell->hasItem) tiles.push_back(cell);
+    ASSERT_EQ(tiles.size(), 84u);
+    std::mt19937 random(11u);
+    std::shuffle(tiles.begin(), tiles.end(), random);
+    // From the full board to a nearly empty one, a few tiles at a time.
+    for (size_t gone = 0; gone < tiles.size(); gone += 7) {
+        for (size_t k = gone; k < gone + 7 && k < tiles.size(); ++k) tiles[k]->hasItem = false;
+        game->CheckHaveCanLink();
+        const auto expected = WalkedPairs(game.get());
+        EXPECT_EQ(Listed(game.get()), expected) << gone + 7 << " tiles gone";
+        if (gone == 0) {
+            EXPECT_GT(expected.size(), 10u);
+        }
     }
 }
 
