@@ -1,7 +1,6 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/PngWriter.h"
 #include "engine/render/TextEffects.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
@@ -442,8 +442,9 @@ SDL_Surface* Renderer::DrawOffscreen(int width, int height) {
 bool Renderer::Screenshot(const std::string& pngPath, int width, int height) {
     SDL_Surface* surface = DrawOffscreen(width, height);
     if (!surface) return false;
-    if (IMG_SavePNG(surface, pngPath.c_str()) != 0) {
-        Log::Error("The screenshot could not be written: " + pngPath + ": " + IMG_GetError());
+    std::string error;
+    if (!PngWriter::Write(pngPath, surface, error)) {
+        Log::Error("The screenshot could not be written: " + pngPath + ": " + error);
         return false;
     }
     return true;
