@@ -11,6 +11,7 @@
 #include "engine/Screen.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/PngWriter.h"
+#include "engine/render/SpriteUpload.h"
 #include "engine/render/TextEffects.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
@@ -328,14 +329,19 @@ SDL_Texture* Renderer::SpriteTexture(const std::shared_ptr<Sprite>& sprite, bool
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         _sprites.erase(it);
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(_target, sprite->surface);
+    // A picture still in its file goes into its texture without ever being
+    // held whole in memory; pixels in memory are copied from their surface.
+    SDL_Texture* texture = nullptr;
+    if (!UploadSpriteFromFile(_target, *sprite, texture, opaque)) {
+        texture = SDL_CreateTextureFromSurface(_target, sprite->surface);
+        opaque = IsOpaque(sprite->surface);
+    }
     if (!texture) {
         Log::Error("A sprite could not be uploaded: " + sprite->path + ": " + SDL_GetError());
     } else {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
-    opaque = IsOpaque(sprite->surface);
     _sprites[sprite.get()] = {sprite, texture, sprite->version, opaque};
     return texture;
 }
