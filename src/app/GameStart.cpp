@@ -9,6 +9,7 @@
 #include "board/GameUI.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/Prefs.h"
 #include "engine/World.h"
 #include "screens/LoadingScene.h"
 #include "services/AdsManager.h"
@@ -45,6 +46,9 @@ std::function<bool()> GameStarter(const GameOptions& game) {
     const int level = demo ? 0 : game.level;
     const std::string ads = game.ads;
     return [demo, level, ads] {
+        // Start-up stores the record several times over (created, repaired,
+        // the level opened, its board dealt): one write at the end does.
+        engine::Prefs::Batch oneWrite;
         WireGame();
         // The desktop stand-in answers rewarded videos by itself in a window
         // and only when told in scripted and headless runs.
