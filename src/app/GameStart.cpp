@@ -6,6 +6,7 @@
 #include "app/GameManager.h"
 #include "app/GameWiring.h"
 #include "app/HallController.h"
+#include "app/StartupMeasure.h"
 #include "board/GameUI.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -50,6 +51,7 @@ std::function<bool()> GameStarter(const GameOptions& game) {
         // the level opened, its board dealt): one write at the end does.
         engine::Prefs::Batch oneWrite;
         WireGame();
+        InstallStartupMeasure();
         // The desktop stand-in answers rewarded videos by itself in a window
         // and only when told in scripted and headless runs.
         DesktopNative::Mode mode = engine::Application::Options().headless
