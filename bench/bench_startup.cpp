@@ -17,6 +17,9 @@
 //
 // The commands:
 //   minimal          startup_minimal WxH
+//   minimal, game's libraries
+//                    the same program linked against every library the game
+//                    links: the share of start-up that is loading them
 //   loading screen   pairlink --headless, PAIRLINK_MEASURE_START=frame: the
 //                    first frame of a normal start (the loading bar)
 //   lobby            pairlink --headless, PAIRLINK_MEASURE_START=lobby: the
@@ -165,6 +168,7 @@ int main(int argc, char** argv) {
     const std::string dir = data.string();
     const std::vector<Command> commands = {
         {"minimal SDL program", {PAIRLINK_MINIMAL_BIN, size}, "frame"},
+        {"minimal, game's libraries", {PAIRLINK_MINIMAL_LINKED_BIN, size}, "frame"},
         {"game: loading screen",
          {game, "--headless", "--size", size, "--data-dir", dir, "--frames", "5"},
          "frame"},
