@@ -18,6 +18,9 @@ namespace {
 
 constexpr int FREQUENCY = 44100;
 constexpr int OUTPUT_CHANNELS = 2;
+// The dummy driver throws its output away: one channel spares converting every
+// mono sound to stereo, and half the memory its samples take.
+constexpr int DUMMY_CHANNELS = 1;
 constexpr int CHUNK_SIZE = 1024;
 constexpr size_t MAX_ONE_SHOTS = 8;      // per source; the oldest is cut beyond that
 constexpr size_t MAX_PLAYED_LOG = 1000;  // oldest entries are dropped beyond that
@@ -138,12 +141,12 @@ void ReleaseChannel(int channel) {
     s.channelUsed[static_cast<size_t>(channel)] = false;
 }
 
-bool TryOpen(std::string& error) {
+bool TryOpen(int channels, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudio(FREQUENCY, MIX_DEFAULT_FORMAT, OUTPUT_CHANNELS, CHUNK_SIZE) != 0) {
+    if (Mix_OpenAudio(FREQUENCY, MIX_DEFAULT_FORMAT, channels, CHUNK_SIZE) != 0) {
         error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -265,12 +268,12 @@ bool Audio::Init(bool dummyDriver) {
     if (s.open) return true;
     CloseLeftOpen(s);
     std::string error;
-    bool opened = !dummyDriver && TryOpen(error);
+    bool opened = !dummyDriver && TryOpen(OUTPUT_CHANNELS, error);
     if (!opened) {
         if (!dummyDriver)
             Log::Info("No sound device (" + error + "), using the dummy audio driver");
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-        opened = TryOpen(error);
+        opened = TryOpen(DUMMY_CHANNELS, error);
     }
     if (!opened) {
         if (!s.warned) Log::Warning("Sound is off: the mixer could not be opened: " + error);

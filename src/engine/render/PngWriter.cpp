@@ -10,11 +10,28 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 namespace engine {
 
 namespace {
+
+// Room for compressed bytes that grows without filling itself: only what is
+// written is ever touched.
+struct Bytes {
+    std::unique_ptr<unsigned char[]> buffer;
+    size_t capacity = 0;
+    size_t size = 0;  // bytes written, kept when growing
+    unsigned char* data() const { return buffer.get(); }
+    void Reserve(size_t wanted) {
+        if (wanted <= capacity) return;
+        std::unique_ptr<unsigned char[]> bigger(new unsigned char[wanted]);
+        if (size > 0) std::memcpy(bigger.get(), buffer.get(), size);
+        buffer = std::move(bigger);
+        capacity = wanted;
+    }
+};
 
 // One band of rows compressed on its own: raw deflate data that ends on a
 // byte boundary (a sync flush) unless it is the last band, and the Adler-32
@@ -23,7 +40,7 @@ struct Band {
     int firstRow = 0;
     int rows = 0;
     bool last = false;
-    std::vector<unsigned char> data;
+    Bytes data;
     uLong adler = 0;
     uLong inputBytes = 0;
     bool ok = false;
@@ -31,12 +48,13 @@ struct Band {
 
 // Runs deflate until it has taken all its input (or, when flushing, until it
 // has given out everything), making room in the band's data as needed.
-bool Pump(z_stream& z, std::vector<unsigned char>& data, int flush) {
+bool Pump(z_stream& z, Bytes& data, int flush) {
     for (;;) {
         if (z.avail_out == 0) {
-            data.resize(std::max<size_t>(data.size() * 2, 1 << 16));
+            data.size = z.total_out;
+            data.Reserve(std::max<size_t>(data.capacity * 2, 1 << 16));
             z.next_out = data.data() + z.total_out;
-            z.avail_out = static_cast<uInt>(data.size() - z.total_out);
+            z.avail_out = static_cast<uInt>(data.capacity - z.total_out);
         }
         const int rc = deflate(&z, flush);
         if (rc == Z_STREAM_ERROR) return false;
@@ -58,10 +76,10 @@ void CompressBand(const SDL_Surface* surface, size_t rowBytes, Band& band) {
     if (deflateInit2(&z, PngWriter::ZLIB_LEVEL, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return;
     band.inputBytes = static_cast<uLong>(band.rows) * static_cast<uLong>(rowBytes + 1);
-    // Screens compress to about a tenth; more room is made when that is not enough.
-    band.data.resize(band.inputBytes / 8 + 1024);
+    // Screens compress to about a tenth; more room is made when a quarter is not enough.
+    band.data.Reserve(band.inputBytes / 4 + 1024);
     z.next_out = band.data.data();
-    z.avail_out = static_cast<uInt>(band.data.size());
+    z.avail_out = static_cast<uInt>(band.data.capacity);
     band.adler = adler32(0L, Z_NULL, 0);
     const auto* pixels = static_cast<const unsigned char*>(surface->pixels);
     unsigned char filter = 0;
@@ -79,7 +97,7 @@ void CompressBand(const SDL_Surface* surface, size_t rowBytes, Band& band) {
         ok = ok && Pump(z, band.data, Z_NO_FLUSH);
     }
     ok = ok && Pump(z, band.data, band.last ? Z_FINISH : Z_SYNC_FLUSH);
-    band.data.resize(z.total_out);
+    band.data.size = z.total_out;
     deflateEnd(&z);
     band.ok = ok;
 }
@@ -94,7 +112,8 @@ constexpr int MAX_BANDS = 4;
 // other, the Adler-32 sum of everything. False when zlib failed.
 bool CompressRows(const SDL_Surface* surface, size_t rowBytes, std::vector<Band>& bands) {
     const int count = std::clamp(surface->h / MIN_BAND_ROWS, 1, MAX_BANDS);
-    bands.assign(static_cast<size_t>(count), Band{});
+    bands.clear();
+    bands.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         bands[i].firstRow = surface->h * i / count;
         bands[i].rows = surface->h * (i + 1) / count - bands[i].firstRow;
@@ -170,9 +189,9 @@ bool WriteChunks(Sink* sink, int width, int height, bool alpha, const unsigned c
     for (int i = 0; i < bandCount; ++i) {
         const Band& band = bands[i];
         const png_uint_32 extra = (i == 0 ? 2u : 0u) + (i == bandCount - 1 ? 4u : 0u);
-        png_write_chunk_start(png, IDAT, static_cast<png_uint_32>(band.data.size()) + extra);
+        png_write_chunk_start(png, IDAT, static_cast<png_uint_32>(band.data.size) + extra);
         if (i == 0) png_write_chunk_data(png, head, 2);
-        png_write_chunk_data(png, band.data.data(), band.data.size());
+        png_write_chunk_data(png, band.data.data(), band.data.size);
         if (i == bandCount - 1) png_write_chunk_data(png, tail, 4);
         png_write_chunk_end(png);
     }

@@ -13,8 +13,8 @@ namespace engine {
 
 namespace {
 
-// Rows decoded at a time: about a megabyte for a 1080-pixel-wide picture.
-constexpr int BAND_ROWS = 240;
+// Rows decoded at a time: a quarter of a megabyte for a 1080-pixel-wide picture.
+constexpr int BAND_ROWS = 64;
 
 // The format SDL_CreateTextureFromSurface picks on this renderer for an
 // RGBA32 picture, found by asking it to make a one-pixel texture.
