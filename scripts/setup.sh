@@ -4,7 +4,7 @@
 PAIRLINK_PACKAGES=(
   g++ cmake make pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  nlohmann-json3-dev libfontconfig-dev fontconfig
+  nlohmann-json3-dev libfontconfig-dev libpng-dev zlib1g-dev fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-noto-color-emoji
 )

@@ -2,6 +2,7 @@
 
 #include "core/Config.h"
 #include "engine/Input.h"
+#include "engine/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "progress/SaveModel.h"
@@ -18,6 +19,8 @@ bool GameManager::LoadConfiguration(std::string& error) {
 void GameManager::Init() {
     if (init) return;
     init = true;
+    // A new record is stored as it is made and again once repaired: one write.
+    engine::Prefs::Batch oneWrite;
     if (!configurationLoaded) Config::Instance()->Init();
     SaveModel::DeSerialize();
     UIManager::GetInstance()->ShowLobbyView();

@@ -8,9 +8,11 @@
 #include "app/GameManager.h"
 #include "app/GameWiring.h"
 #include "app/HallController.h"
+#include "app/StartupMeasure.h"
 #include "board/GameUI.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/Prefs.h"
 #include "engine/World.h"
 #include "screens/LoadingScene.h"
 #include "services/AdsManager.h"
@@ -68,7 +70,11 @@ std::function<bool()> GameStarter(const GameOptions& game) {
     const bool autoplay = game.autoplay && !demo;
     const GameOptions autoplayOptions = game;
     return [demo, level, ads, autoplay, autoplayOptions] {
+        // Start-up stores the record several times over (created, repaired,
+        // the level opened, its board dealt): one write at the end does.
+        engine::Prefs::Batch oneWrite;
         WireGame();
+        InstallStartupMeasure();
         // The desktop stand-in answers rewarded videos by itself in a window
         // and only when told in scripted and headless runs; a game that plays
         // itself gets its videos paid by themselves there too.

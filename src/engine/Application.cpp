@@ -252,17 +252,23 @@ int Application::RunLoop() {
     return RunWindow(options);
 }
 
-void Application::Shutdown() {
-    Audio::Shutdown();
+void Application::Shutdown(bool exiting) {
+    if (exiting)
+        Audio::ShutdownForExit();
+    else
+        Audio::Shutdown();
     Renderer::ReleaseOffscreen();
     Fonts::Shutdown();
-    SDL_Quit();
+    if (exiting)
+        SDL_QuitSubSystem(SDL_WasInit(SDL_INIT_EVERYTHING) & ~SDL_INIT_AUDIO);
+    else
+        SDL_Quit();
 }
 
 int Application::Run(const AppOptions& options, const std::function<bool()>& start) {
     if (!Start(options, start)) return 1;
     int code = RunLoop();
-    Shutdown();
+    Shutdown(true);
     return code;
 }
 

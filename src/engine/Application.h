@@ -23,7 +23,10 @@ class Application {
     // runs the script, the headless frames or the window, Shutdown ends it all.
     static bool Start(const AppOptions& options, const std::function<bool()>& start);
     static int RunLoop();
-    static void Shutdown();
+    // exiting: the process ends next, so the sound device is silenced and left
+    // to the end of the process rather than closed (closing waits for the
+    // audio thread to finish its buffer, tens of milliseconds).
+    static void Shutdown(bool exiting = false);
     // Prepares time, randomness, the preference store and the asset root without
     // opening a window (also used by tests and tools).
     static void SetUp(const AppOptions& options);

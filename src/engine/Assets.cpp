@@ -10,6 +10,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/PngReader.h"
 #include "engine/Template.h"
 
 namespace engine {
@@ -42,8 +43,41 @@ bool ReadFile(const std::string& file, std::string& out) {
 }
 }  // namespace
 
-Sprite::~Sprite() {
-    if (surface) SDL_FreeSurface(surface);
+SpritePixels::~SpritePixels() {
+    if (_surface) SDL_FreeSurface(_surface);
+}
+
+SpritePixels& SpritePixels::operator=(SDL_Surface* surface) {
+    if (_surface && _surface != surface) SDL_FreeSurface(_surface);
+    _surface = surface;
+    _file.clear();
+    _failed = false;
+    return *this;
+}
+
+SDL_Surface* SpritePixels::Get() const {
+    if (_surface || _file.empty() || _failed) return _surface;
+    std::string error;
+    _surface = PngReader::Decode(_file, error);
+    if (!_surface) {
+        _failed = true;
+        Log::Error("Picture could not be read: " + _file + " " + error);
+    }
+    return _surface;
+}
+
+void SpritePixels::SetFile(const std::string& file) {
+    if (_surface) SDL_FreeSurface(_surface);
+    _surface = nullptr;
+    _file = file;
+    _failed = false;
+}
+
+bool SpritePixels::Release() {
+    if (_file.empty()) return false;
+    if (_surface) SDL_FreeSurface(_surface);
+    _surface = nullptr;
+    return true;
 }
 
 std::shared_ptr<Sprite> Sprite::FromSurface(SDL_Surface* surface, const std::string& path) {
@@ -167,13 +201,24 @@ void Assets::RegisterBuiltinKinds() {
         }};
     s.kinds[Sprite::KIND] = {
         {".png"}, [](const std::string& file, const std::string& path) {
-            SDL_Surface* loaded = IMG_Load(file.c_str());
-            if (!loaded) {
-                Log::Error("Picture could not be read: " + file + " " + IMG_GetError());
-                return std::shared_ptr<Asset>();
+            std::shared_ptr<Sprite> sprite;
+            int width = 0, height = 0;
+            if (PngReader::ReadSize(file, width, height)) {
+                // The size now, the pixels when something draws them.
+                sprite = std::make_shared<Sprite>();
+                sprite->surface.SetFile(file);
+                sprite->width = width;
+                sprite->height = height;
+            } else {
+                // Not a PNG inside: SDL_image may still know it, at once.
+                SDL_Surface* loaded = IMG_Load(file.c_str());
+                if (!loaded) {
+                    Log::Error("Picture could not be read: " + file + " " + IMG_GetError());
+                    return std::shared_ptr<Asset>();
+                }
+                sprite = Sprite::FromSurface(loaded, path);
+                SDL_FreeSurface(loaded);
             }
-            auto sprite = Sprite::FromSurface(loaded, path);
-            SDL_FreeSurface(loaded);
             if (!sprite) return std::shared_ptr<Asset>();
             // Nine-slice borders live in a file beside the picture.
             std::string metaText;

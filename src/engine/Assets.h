@@ -37,15 +37,52 @@ class TextAsset : public Asset {
     std::string text;
 };
 
+// The pixels of a sprite: an RGBA32 surface, owned, used like a plain
+// SDL_Surface pointer. A picture from the asset store is decoded from its file
+// the first time its pixels are asked for (a picture nobody draws is never
+// decoded); one made in memory has them from the start. Testing it for
+// presence does not decode it.
+class SpritePixels {
+  public:
+    SpritePixels() = default;
+    ~SpritePixels();
+    SpritePixels(const SpritePixels&) = delete;
+    SpritePixels& operator=(const SpritePixels&) = delete;
+
+    // Takes the surface (RGBA32) and forgets any file.
+    SpritePixels& operator=(SDL_Surface* surface);
+    // The pixels, decoded first when they are not in memory yet; null when
+    // there are none or the file cannot be decoded (logged once).
+    SDL_Surface* Get() const;
+    operator SDL_Surface*() const { return Get(); }
+    SDL_Surface* operator->() const { return Get(); }
+    // True when there are pixels in memory or a file to decode them from.
+    explicit operator bool() const { return _surface || (!_file.empty() && !_failed); }
+
+    // Pixels are decoded from this file when first needed.
+    void SetFile(const std::string& file);
+    const std::string& File() const { return _file; }
+    bool InMemory() const { return _surface != nullptr; }
+    // Lets go of decoded pixels that can be decoded again from their file;
+    // false (and nothing changes) for pixels made in memory.
+    bool Release();
+    // The file turned out not to decode (already logged): no more tries.
+    void MarkUnreadable() { _failed = true; }
+
+  private:
+    mutable SDL_Surface* _surface = nullptr;
+    std::string _file;
+    mutable bool _failed = false;
+};
+
 // A picture; borders (left, bottom, right, top in pixels) for nine-slice drawing.
 class Sprite : public Asset {
     PL_ASSET(Sprite)
   public:
     Sprite() = default;
-    ~Sprite() override;
     Sprite(const Sprite&) = delete;
     Sprite& operator=(const Sprite&) = delete;
-    SDL_Surface* surface = nullptr;  // RGBA32, owned
+    SpritePixels surface;  // RGBA32; from the asset store: decoded on first use
     int width = 0;
     int height = 0;
     float border[4] = {0, 0, 0, 0};

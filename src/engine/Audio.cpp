@@ -18,6 +18,9 @@ namespace {
 
 constexpr int FREQUENCY = 44100;
 constexpr int OUTPUT_CHANNELS = 2;
+// The dummy driver throws its output away: one channel spares converting every
+// mono sound to stereo, and half the memory its samples take.
+constexpr int DUMMY_CHANNELS = 1;
 constexpr int CHUNK_SIZE = 1024;
 constexpr size_t MAX_ONE_SHOTS = 8;      // per source; the oldest is cut beyond that
 constexpr size_t MAX_PLAYED_LOG = 1000;  // oldest entries are dropped beyond that
@@ -26,8 +29,9 @@ constexpr float MAX_PITCH = 4.0f;
 
 struct AudioState {
     bool open = false;
-    bool warned = false;  // the "sound is off" warning is written once
-    int session = 0;      // grows with every opening of the mixer
+    bool leftOpen = false;  // ShutdownForExit kept the device and the mixer
+    bool warned = false;    // the "sound is off" warning is written once
+    int session = 0;        // grows with every opening of the mixer
     std::string driver;
     int frequency = FREQUENCY;
     Uint16 format = MIX_DEFAULT_FORMAT;
@@ -137,12 +141,12 @@ void ReleaseChannel(int channel) {
     s.channelUsed[static_cast<size_t>(channel)] = false;
 }
 
-bool TryOpen(std::string& error) {
+bool TryOpen(int channels, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudio(FREQUENCY, MIX_DEFAULT_FORMAT, OUTPUT_CHANNELS, CHUNK_SIZE) != 0) {
+    if (Mix_OpenAudio(FREQUENCY, MIX_DEFAULT_FORMAT, channels, CHUNK_SIZE) != 0) {
         error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -231,6 +235,11 @@ bool AudioClip::EnsureLoaded() {
         Log::Error("Sound could not be read: " + file + " " + Mix_GetError());
         return false;
     }
+    // The mixer converts in a buffer several times the size of the result
+    // and keeps all of it: give the rest back.
+    if (chunk->allocated && chunk->alen > 0)
+        if (auto* smaller = static_cast<Uint8*>(SDL_realloc(chunk->abuf, chunk->alen)))
+            chunk->abuf = smaller;
     length = ChunkSeconds(chunk);
     return true;
 }
@@ -242,17 +251,29 @@ void Audio::Install() {
     Assets::RegisterKind(AudioClip::KIND, {".wav", ".ogg"}, LoadClip);
 }
 
+namespace {
+// The device and mixer that ShutdownForExit left, closed after all.
+void CloseLeftOpen(AudioState& s) {
+    if (!s.leftOpen) return;
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.leftOpen = false;
+}
+}  // namespace
+
 bool Audio::Init(bool dummyDriver) {
     Install();
     AudioState& s = State();
     if (s.open) return true;
+    CloseLeftOpen(s);
     std::string error;
-    bool opened = !dummyDriver && TryOpen(error);
+    bool opened = !dummyDriver && TryOpen(OUTPUT_CHANNELS, error);
     if (!opened) {
         if (!dummyDriver)
             Log::Info("No sound device (" + error + "), using the dummy audio driver");
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-        opened = TryOpen(error);
+        opened = TryOpen(DUMMY_CHANNELS, error);
     }
     if (!opened) {
         if (!s.warned) Log::Warning("Sound is off: the mixer could not be opened: " + error);
@@ -273,10 +294,10 @@ bool Audio::Init(bool dummyDriver) {
     return true;
 }
 
-void Audio::Shutdown() {
+// Everything made with the mixer is released while it is still open; with
+// nothing left on a channel the mixer's thread touches none of it any more.
+void Audio::ReleaseEverything() {
     AudioState& s = State();
-    if (!s.open) return;
-    // Everything made with this mixer is released while it is still open.
     for (AudioSource* source : std::vector<AudioSource*>(s.sources.begin(), s.sources.end()))
         source->ReleaseAll();
     Mix_HaltChannel(-1);
@@ -285,6 +306,24 @@ void Audio::Shutdown() {
             Mix_FreeChunk(clip->chunk);
             clip->chunk = nullptr;
         }
+}
+
+void Audio::ShutdownForExit() {
+    AudioState& s = State();
+    if (!s.open) return;
+    ReleaseEverything();
+    // The device, its thread and the mixer go with the process.
+    s.open = false;
+    s.leftOpen = true;
+    s.driver.clear();
+    s.channelUsed.clear();
+}
+
+void Audio::Shutdown() {
+    AudioState& s = State();
+    CloseLeftOpen(s);
+    if (!s.open) return;
+    ReleaseEverything();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

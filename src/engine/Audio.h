@@ -43,6 +43,11 @@ class Audio {
     // True when some output is open (a real device or the dummy driver).
     static bool Init(bool dummyDriver = false);
     static void Shutdown();
+    // For the end of the process: stops every sound and frees every sample as
+    // Shutdown does, but leaves the device and the mixer open instead of
+    // waiting for the audio thread to finish its buffer. Sound counts as off
+    // afterwards; the process is expected to end.
+    static void ShutdownForExit();
     static bool IsOpen();
     // The name of the SDL audio driver in use, "" when silent.
     static std::string DriverName();
@@ -56,6 +61,7 @@ class Audio {
     friend class AudioClip;
     friend class AudioSource;
     static void RecordPlayed(const std::string& path);
+    static void ReleaseEverything();
 };
 
 // A sound source on a scene object. Its sounds play on mixer channels that

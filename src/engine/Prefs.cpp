@@ -36,6 +36,9 @@ struct PrefsState {
     Json values = Json::object();
     Json flushed = Json::object();
     bool crashBeforeRename = false;
+    int batchDepth = 0;
+    bool savePending = false;
+    int writes = 0;
 };
 
 PrefsState& State() {
@@ -196,7 +199,9 @@ void Prefs::Open(const std::string& dataDir) {
 }
 
 void Prefs::Close() {
+    const int writes = State().writes;
     State() = PrefsState{};
+    State().writes = writes;
 }
 
 std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
@@ -222,9 +227,30 @@ void Prefs::DeleteAll() {
     State().values = Json::object();
 }
 
+void Prefs::BeginBatch() {
+    ++State().batchDepth;
+}
+
+void Prefs::EndBatch() {
+    PrefsState& state = State();
+    if (state.batchDepth == 0) return;
+    if (--state.batchDepth > 0 || !state.savePending) return;
+    state.savePending = false;
+    Save();
+}
+
+int Prefs::Writes() {
+    return State().writes;
+}
+
 void Prefs::Save() {
     PrefsState& state = State();
     if (state.dataDir.empty()) return;
+    if (state.batchDepth > 0) {
+        state.savePending = true;
+        return;
+    }
+    ++state.writes;
 
     const fs::path temp = TempPath();
     const std::string text = WriteJson(state.values);

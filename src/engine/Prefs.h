@@ -30,8 +30,25 @@ class Prefs {
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    // Writes the store to disk. Failures are logged, never thrown.
+    // Writes the store to disk. Failures are logged, never thrown. Inside a
+    // batch the write waits for the batch's end.
     static void Save();
+
+    // While a batch is open, saves only mark the store as to be written; it is
+    // written once when the outermost batch ends, with whatever it holds then.
+    // For a run of changes that belong together (start-up stores the record
+    // several times in a row), so that they cost one synced write.
+    static void BeginBatch();
+    static void EndBatch();
+    class Batch {
+      public:
+        Batch() { BeginBatch(); }
+        ~Batch() { EndBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+    // How many times the file was written since the program started (tests).
+    static int Writes();
 
     static std::vector<std::string> Keys();
     // The object as last written to (or read from) the file.

@@ -52,7 +52,7 @@ void PutImage(Writer& w, const Image& image, std::vector<std::shared_ptr<Sprite>
     w.Put(sprite);
     if (sprite) {
         held.push_back(image.sprite);
-        w.Put(sprite->surface);
+        w.Put(static_cast<const void*>(&sprite->surface));
         w.Put(sprite->version);
         w.Put(sprite->width);
         w.Put(sprite->height);

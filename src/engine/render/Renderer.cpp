@@ -1,7 +1,6 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,8 @@
 #include "engine/Screen.h"
 #include "engine/render/DirectTarget.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/SpriteUpload.h"
 #include "engine/render/TextEffects.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
@@ -288,7 +289,9 @@ void Renderer::DrawImage(const DrawItem& item, const Image& image) {
         if (const SpriteEntry* entry = SpriteTexture(image.sprite)) {
             texture = entry->texture;
             opaque = entry->opaque;
-            _pixels = entry->samePixels ? sprite->surface : nullptr;
+            // Pixels still in their file stay there: the texture alone draws them.
+            _pixels =
+                entry->samePixels && sprite->surface.InMemory() ? sprite->surface.Get() : nullptr;
         }
         spriteSize = {static_cast<float>(sprite->width > 0 ? sprite->width : sprite->surface->w),
                       static_cast<float>(sprite->height > 0 ? sprite->height : sprite->surface->h)};
@@ -481,18 +484,26 @@ Renderer::SpriteEntry* Renderer::SpriteTexture(const std::shared_ptr<Sprite>& sp
         DestroySpriteTexture(it->second.texture);
         _sprites.erase(it);
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(_target, sprite->surface);
+    // A picture still in its file goes into its texture without ever being
+    // held whole in memory; pixels in memory are copied from their surface.
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+    if (!UploadSpriteFromFile(_target, *sprite, texture, opaque)) {
+        texture = SDL_CreateTextureFromSurface(_target, sprite->surface);
+        opaque = IsOpaque(sprite->surface);
+    }
     if (!texture) {
         Log::Error("A sprite could not be uploaded: " + sprite->path + ": " + SDL_GetError());
     } else {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
-    SpriteEntry entry{sprite, texture, sprite->version, IsOpaque(sprite->surface)};
-    // The texture holds the picture's own pixels when it keeps its format.
+    SpriteEntry entry{sprite, texture, sprite->version, opaque};
+    // The texture holds the picture's own pixels when it keeps their format
+    // (a sprite's pixels are RGBA32, in memory or still in their file).
     Uint32 format = 0;
     if (texture && SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0)
-        entry.samePixels = format == sprite->surface->format->format;
+        entry.samePixels = format == SDL_PIXELFORMAT_RGBA32;
     return &(_sprites[sprite.get()] = entry);
 }
 
@@ -598,8 +609,9 @@ SDL_Surface* Renderer::DrawOffscreen(int width, int height) {
 bool Renderer::Screenshot(const std::string& pngPath, int width, int height) {
     SDL_Surface* surface = DrawOffscreen(width, height);
     if (!surface) return false;
-    if (IMG_SavePNG(surface, pngPath.c_str()) != 0) {
-        Log::Error("The screenshot could not be written: " + pngPath + ": " + IMG_GetError());
+    std::string error;
+    if (!PngWriter::Write(pngPath, surface, error)) {
+        Log::Error("The screenshot could not be written: " + pngPath + ": " + error);
         return false;
     }
     return true;

@@ -1,0 +1,214 @@
+#include "engine/PngReader.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+int decodes = 0;
+
+constexpr unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+uint32_t BigEndian(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// Where decoded rows go: a buffer of some rows, filled and handed on in turn.
+class RowSink {
+  public:
+    virtual ~RowSink() = default;
+    // Room for BandRows() rows of width * 4 bytes, Pitch() apart; null when none.
+    virtual unsigned char* Begin(int width, int height) = 0;
+    virtual size_t Pitch() const = 0;
+    virtual int BandRows() const = 0;
+    // The buffer holds rows [firstRow, firstRow + count); false stops.
+    virtual bool Band(int firstRow, int count) = 0;
+};
+
+// The whole picture into one surface.
+class SurfaceSink : public RowSink {
+  public:
+    SDL_Surface* surface = nullptr;
+    unsigned char* Begin(int width, int height) override {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        return surface ? static_cast<unsigned char*>(surface->pixels) : nullptr;
+    }
+    size_t Pitch() const override { return static_cast<size_t>(surface->pitch); }
+    int BandRows() const override { return surface->h; }
+    bool Band(int, int) override { return true; }
+};
+
+// A few rows at a time, handed to a caller's function.
+class BandSink : public RowSink {
+  public:
+    BandSink(int rows, const PngReader::Band& band) : _rows(std::max(1, rows)), _band(band) {}
+    unsigned char* Begin(int width, int height) override {
+        _rows = std::min(_rows, height);
+        _pitch = static_cast<size_t>(width) * 4;
+        _buffer.resize(_pitch * static_cast<size_t>(_rows));
+        return _buffer.data();
+    }
+    size_t Pitch() const override { return _pitch; }
+    int BandRows() const override { return _rows; }
+    bool Band(int firstRow, int count) override {
+        return _band(_buffer.data(), _pitch, firstRow, count);
+    }
+
+  private:
+    int _rows;
+    size_t _pitch = 0;
+    std::vector<unsigned char> _buffer;
+    const PngReader::Band& _band;
+};
+
+// What the direct decoder works on. libpng leaves a failing call by a long
+// jump, so everything that must survive one lives here, outside its frame.
+struct Decoding {
+    std::FILE* file = nullptr;
+    RowSink* sink = nullptr;
+    bool plain = true;  // false: a kind of picture left to SDL_image
+    char message[256] = {0};
+};
+
+void OnError(png_structp png, png_const_charp message) {
+    auto* d = static_cast<Decoding*>(png_get_error_ptr(png));
+    if (d && d->message[0] == 0)
+        std::snprintf(d->message, sizeof d->message, "%s", message ? message : "libpng failed");
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+// Decodes an 8-bit RGB or RGBA picture without interlacing or a transparency
+// chunk into d->sink. Any other kind clears d->plain and decodes nothing.
+// Nothing in this frame needs cleaning up after a long jump but libpng's own.
+bool DecodePlain(Decoding* d) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, d, OnError, OnWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_init_io(png, d->file);
+    // Every chunk's CRC is still checked; the sum over the pixels adds nothing to that.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colour = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
+    if (depth != 8 || (colour != PNG_COLOR_TYPE_RGB && colour != PNG_COLOR_TYPE_RGB_ALPHA) ||
+        interlace != PNG_INTERLACE_NONE || png_get_valid(png, info, PNG_INFO_tRNS)) {
+        d->plain = false;
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    if (colour == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4)
+        png_error(png, "unexpected row size");
+    unsigned char* buffer = d->sink->Begin(static_cast<int>(width), static_cast<int>(height));
+    if (!buffer) png_error(png, "out of memory");
+    const size_t pitch = d->sink->Pitch();
+    const int bandRows = d->sink->BandRows();
+    for (int first = 0; first < static_cast<int>(height); first += bandRows) {
+        const int count = std::min(bandRows, static_cast<int>(height) - first);
+        for (int r = 0; r < count; ++r)
+            png_read_row(png, buffer + static_cast<size_t>(r) * pitch, nullptr);
+        if (!d->sink->Band(first, count)) png_error(png, "the picture was refused");
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+// Through SDL_image, converted to RGBA32: the kinds the direct decoder leaves.
+SDL_Surface* LoadOtherKind(const std::string& file, std::string& error) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) {
+        error = IMG_GetError();
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) error = SDL_GetError();
+    return rgba;
+}
+
+// 1: decoded directly; 0: failed (error set); -1: a kind for SDL_image.
+int DecodeInto(const std::string& file, RowSink& sink, std::string& error) {
+    ++decodes;
+    Decoding d;
+    d.sink = &sink;
+    d.file = std::fopen(file.c_str(), "rb");
+    if (!d.file) {
+        error = std::strerror(errno);
+        return 0;
+    }
+    const bool done = DecodePlain(&d);
+    std::fclose(d.file);
+    if (done) return 1;
+    if (!d.plain) return -1;
+    error = d.message[0] ? d.message : "not a PNG picture";
+    return 0;
+}
+
+}  // namespace
+
+bool PngReader::ReadSize(const std::string& file, int& width, int& height) {
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return false;
+    // The signature, then the header chunk: length, "IHDR", width, height.
+    unsigned char head[24];
+    const bool read = std::fread(head, 1, sizeof head, in) == sizeof head;
+    std::fclose(in);
+    if (!read || std::memcmp(head, SIGNATURE, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+        return false;
+    const uint32_t w = BigEndian(head + 16), h = BigEndian(head + 20);
+    if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+SDL_Surface* PngReader::Decode(const std::string& file, std::string& error) {
+    SurfaceSink sink;
+    const int result = DecodeInto(file, sink, error);
+    if (result == 1) return sink.surface;
+    if (sink.surface) SDL_FreeSurface(sink.surface);
+    return result < 0 ? LoadOtherKind(file, error) : nullptr;
+}
+
+bool PngReader::DecodeBands(const std::string& file, int bandRows, const Band& band,
+                            std::string& error) {
+    BandSink sink(bandRows, band);
+    const int result = DecodeInto(file, sink, error);
+    if (result >= 0) return result == 1;
+    SDL_Surface* whole = LoadOtherKind(file, error);
+    if (!whole) return false;
+    const bool ok = band(static_cast<const unsigned char*>(whole->pixels),
+                         static_cast<size_t>(whole->pitch), 0, whole->h);
+    SDL_FreeSurface(whole);
+    if (!ok) error = "the picture was refused";
+    return ok;
+}
+
+int PngReader::Decodes() {
+    return decodes;
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+struct SDL_Surface;
+
+namespace engine {
+
+// Reads PNG pictures for the asset store: the size alone from the header, so
+// that a sprite knows its size before its pixels are needed, and the pixels as
+// RGBA32. Plain 8-bit RGB and RGBA pictures (all the game's own) are decoded
+// straight through libpng; any other kind goes through SDL_image and a
+// conversion. Either way the pixels are the ones SDL_image's loader gives.
+class PngReader {
+  public:
+    // Rows [firstRow, firstRow + count) of the picture, RGBA32, pitch bytes
+    // apart. False stops the decoding.
+    using Band =
+        std::function<bool(const unsigned char* pixels, size_t pitch, int firstRow, int count)>;
+
+    // False when the file cannot be opened or does not start like a PNG.
+    static bool ReadSize(const std::string& file, int& width, int& height);
+    // A new RGBA32 surface (the caller frees it); null, with the reason in
+    // error, when the file cannot be decoded.
+    static SDL_Surface* Decode(const std::string& file, std::string& error);
+    // Decodes bandRows rows at a time into one small buffer and hands each
+    // band on, so that the whole picture never sits in memory at once (kinds
+    // left to SDL_image come as one band). False, with the reason in error,
+    // when the file cannot be decoded or a band was refused.
+    static bool DecodeBands(const std::string& file, int bandRows, const Band& band,
+                            std::string& error);
+    // How many pictures were decoded so far, whole or in bands (tests).
+    static int Decodes();
+};
+
+}  // namespace engine
