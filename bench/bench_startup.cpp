@@ -11,7 +11,7 @@
 //              monotonic clock when it has drawn it: PAIRLINK_MEASURE_START,
 //              see src/app/StartupMeasure.h)
 //   process    until the process has ended and been reaped
-//   cpu        user + system time of the process; peak: its peak resident memory
+//   cpu        user + system time of the process; peak: its peak resident memory (MiB)
 // Printed as min / median / max; "x minimal" is the median of the ratios
 // taken run by run against the minimal program of the same round.
 //
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     std::printf("start-up, headless, %s, %d runs of each in turn (min / median / max)\n\n",
                 size.c_str(), runs);
     std::printf("%-26s %-22s %-22s %-10s %-8s %s\n", "", "to frame ms", "process ms", "cpu ms",
-                "peak MB", "x minimal: frame, process");
+                "peak MiB", "x minimal: frame, process");
     bool allOk = true;
     for (size_t i = 0; i < commands.size(); ++i) {
         std::vector<double> frame, process, cpu, peak, frameRatio, processRatio;
