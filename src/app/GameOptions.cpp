@@ -1,5 +1,8 @@
 #include "app/GameOptions.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "engine/App.h"
 
 void RegisterGameOptions(GameOptions& options) {
@@ -29,4 +32,119 @@ void RegisterGameOptions(GameOptions& options) {
                            target->level = static_cast<int>(n);
                            return true;
                        }});
+
+    // --- the game playing itself
+    engine::AddOption({"--autoplay", "", "",
+                       "the game plays itself through the lobby and the levels",
+                       [target](const std::string&, std::string&) {
+                           target->autoplay = true;
+                           return true;
+                       }});
+    engine::AddOption({"--autoplay-delay", "SECONDS", "",
+                       "pause between the player's actions (default 0.6 in a window, 0 headless)",
+                       [target](const std::string& value, std::string& error) {
+                           char* end = nullptr;
+                           const double seconds = std::strtod(value.c_str(), &end);
+                           if (value.empty() || end != value.c_str() + value.size() ||
+                               !std::isfinite(seconds) || seconds < 0 || seconds > 60) {
+                               error = "--autoplay-delay takes seconds from 0 to 60";
+                               return false;
+                           }
+                           target->autoplayDelay = seconds;
+                           return true;
+                       }});
+    engine::AddOption({"--autoplay-report", "", "",
+                       "play one level by itself, print one JSON line about it and quit",
+                       [target](const std::string&, std::string&) {
+                           target->autoplay = true;
+                           target->autoplayReport = true;
+                           return true;
+                       }});
+
+    RegisterLevelCheckOptions(options.check);
+}
+
+// ---------------------------------------------------------------- the level check
+
+namespace {
+// A whole number from low to high for an option of the level check.
+engine::AppOption CheckNumberOption(LevelCheckOptions* check, const char* name, const char* help,
+                                    int low, int high, int LevelCheckOptions::*field) {
+    const std::string option = name;
+    return {option, "N", "", help,
+            [check, option, low, high, field](const std::string& value, std::string& error) {
+                long long n = 0;
+                if (!engine::ParseInteger(value, n) || n < low || n > high) {
+                    error = option + " takes a whole number from " + std::to_string(low) + " to " +
+                            std::to_string(high);
+                    return false;
+                }
+                check->*field = static_cast<int>(n);
+                if (check->firstGiven.empty()) check->firstGiven = option;
+                return true;
+            }};
+}
+
+engine::AppOption CheckFileOption(LevelCheckOptions* check, const char* name, const char* help,
+                                  std::string LevelCheckOptions::*field) {
+    const std::string option = name;
+    return {option, "FILE", "", help,
+            [check, option, field](const std::string& value, std::string& error) {
+                if (value.empty()) {
+                    error = option + " takes a file name";
+                    return false;
+                }
+                check->*field = value;
+                if (check->firstGiven.empty()) check->firstGiven = option;
+                return true;
+            }};
+}
+}  // namespace
+
+void RegisterLevelCheckOptions(LevelCheckOptions& check) {
+    LevelCheckOptions* target = &check;
+    engine::AddOption({"--check-levels", "", "",
+                       "let the bot play every level (child runs) and report how hard each is",
+                       [target](const std::string&, std::string&) {
+                           target->enabled = true;
+                           return true;
+                       }});
+    engine::AddOption(CheckNumberOption(target, "--from", "--check-levels: the first level", 1,
+                                        1'000'000, &LevelCheckOptions::from));
+    engine::AddOption(CheckNumberOption(target, "--to", "--check-levels: the last level", 1,
+                                        1'000'000, &LevelCheckOptions::to));
+    engine::AddOption(CheckNumberOption(target, "--runs",
+                                        "--check-levels: seeded runs per level (default 3)", 1,
+                                        1000, &LevelCheckOptions::runs));
+    engine::AddOption(CheckFileOption(target, "--chart",
+                                      "--check-levels: write a PNG chart of difficulty by level",
+                                      &LevelCheckOptions::chart));
+    engine::AddOption(CheckFileOption(target, "--csv", "--check-levels: write the table as CSV",
+                                      &LevelCheckOptions::csv));
+}
+
+bool ValidateLevelCheckOptions(const engine::AppOptions& options, const GameOptions& game,
+                               std::string& error) {
+    const LevelCheckOptions& check = game.check;
+    if (!check.enabled) {
+        if (check.firstGiven.empty()) return true;
+        error = check.firstGiven + " only goes with --check-levels";
+        return false;
+    }
+    const char* clash = !options.script.empty() ? "--script"
+                        : game.demo             ? "--demo"
+                        : game.level > 0        ? "--level"
+                        : game.autoplayReport   ? "--autoplay-report"
+                        : game.autoplay         ? "--autoplay"
+                                                : nullptr;
+    if (clash) {
+        error = std::string("--check-levels does not go with ") + clash;
+        return false;
+    }
+    if (check.from > 0 && check.to > 0 && check.from > check.to) {
+        error =
+            "--from " + std::to_string(check.from) + " is past --to " + std::to_string(check.to);
+        return false;
+    }
+    return true;
 }

@@ -1,7 +1,9 @@
 #include "app/GameStart.h"
 
+#include <climits>
 #include <cstdio>
 
+#include "app/Autoplay.h"
 #include "app/DemoScreen.h"
 #include "app/GameManager.h"
 #include "app/GameWiring.h"
@@ -19,7 +21,8 @@ int ReadCommandLine(const std::vector<std::string>& args, engine::AppOptions& op
     engine::ClearOptions();
     RegisterGameOptions(game);
     std::string error;
-    if (!engine::ParseOptions(args, options, error)) {
+    if (!engine::ParseOptions(args, options, error) ||
+        !ValidateLevelCheckOptions(options, game, error)) {
         std::fprintf(stderr, "pairlink: %s\n%s\n", error.c_str(),
                      engine::UsageText("pairlink").c_str());
         return 2;
@@ -33,8 +36,26 @@ int ReadCommandLine(const std::vector<std::string>& args, engine::AppOptions& op
         std::printf("pairlink %s\n", PAIRLINK_VERSION);
         return 0;
     }
+    // A reported level without --frames runs until the level ends.
+    if (game.autoplayReport && options.frames < 0) options.frames = INT_MAX;
     return -1;
 }
+
+namespace {
+
+// The game plays itself from the first frame on.
+void InstallAutoplay(const GameOptions& game, bool headless) {
+    Autoplay::Settings settings;
+    settings.delay = game.autoplayDelay >= 0 ? game.autoplayDelay : (headless ? 0.0 : 0.6);
+    settings.report = game.autoplayReport;
+    const engine::AppOptions& options = engine::Application::Options();
+    if (game.autoplayReport && options.script.empty() && options.frames >= 0 &&
+        options.frames != INT_MAX)
+        settings.frames = options.frames;
+    Autoplay::Install(settings);
+}
+
+}  // namespace
 
 std::function<bool()> GameStarter(const GameOptions& game) {
     engine::Application::SetIdentity({"PairLink", "pairlink"});
@@ -44,15 +65,20 @@ std::function<bool()> GameStarter(const GameOptions& game) {
     const bool demo = game.demo;
     const int level = demo ? 0 : game.level;
     const std::string ads = game.ads;
-    return [demo, level, ads] {
+    const bool autoplay = game.autoplay && !demo;
+    const GameOptions autoplayOptions = game;
+    return [demo, level, ads, autoplay, autoplayOptions] {
         WireGame();
         // The desktop stand-in answers rewarded videos by itself in a window
-        // and only when told in scripted and headless runs.
-        DesktopNative::Mode mode = engine::Application::Options().headless
-                                       ? DesktopNative::Mode::MANUAL
-                                       : DesktopNative::Mode::SIMULATE;
+        // and only when told in scripted and headless runs; a game that plays
+        // itself gets its videos paid by themselves there too.
+        const bool headless = engine::Application::Options().headless;
+        DesktopNative::Mode mode =
+            headless && !autoplay ? DesktopNative::Mode::MANUAL : DesktopNative::Mode::SIMULATE;
         if (!ads.empty()) DesktopNative::ParseMode(ads, mode);
         DesktopNative::SetMode(mode);
+        // Before the first screen opens, so that the board's first deal is seen.
+        if (autoplay) InstallAutoplay(autoplayOptions, headless);
         if (demo) {
             engine::World::LoadScene("Demo");
             return true;

@@ -21,6 +21,7 @@
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/FrameWatch.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Renderer.h"
 
@@ -120,7 +121,21 @@ int RunWindow(const AppOptions& options) {
     }
     UpdateScreenSize(sdlRenderer, window);
     auto renderer = std::make_unique<Renderer>(sdlRenderer);
-    const int drawSystem = Loop::AddSystem(FrameSlot::DRAW, [&] { renderer->DrawScene(); });
+    // The drawing slot draws only a frame whose picture differs from the one
+    // on screen; the game's logic still runs every frame.
+    FrameWatch watch;
+    bool drew = false;
+    const int drawSystem = Loop::AddSystem(FrameSlot::DRAW, [&] {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+        const bool changed = watch.Changed(w, h, renderer->clearColor);
+        if (!changed && !Loop::IsDirty()) return;
+        Loop::ClearDirty();
+        renderer->DrawScene();
+        drew = true;
+    });
+    // The window starts with nothing on it.
+    Loop::MarkDirty();
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -146,6 +161,11 @@ int RunWindow(const AppOptions& options) {
             if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                               e.window.event == SDL_WINDOWEVENT_RESIZED))
                 UpdateScreenSize(sdlRenderer, window);
+            // Uncovered, shown again, resized or a lost target: what the window
+            // shows may be gone, so the next frame draws in any case.
+            if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
+                e.type == SDL_RENDER_DEVICE_RESET)
+                Loop::MarkDirty();
         }
         if (Loop::QuitRequested()) break;
         const Uint64 now = SDL_GetPerformanceCounter();
@@ -153,8 +173,12 @@ int RunWindow(const AppOptions& options) {
         last = now;
         if (dt > 0.1) dt = 0.1;
         Loop::Frame(dt);
-        SDL_RenderPresent(sdlRenderer);
-        if (!vsync) {
+        const bool presented = drew;
+        if (drew) SDL_RenderPresent(sdlRenderer);
+        drew = false;
+        // A frame that presented with vsync has waited for the display; any
+        // other sleeps out the rest of its sixtieth of a second.
+        if (!(presented && vsync)) {
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
             if (spent < Loop::FIXED_DT)
                 SDL_Delay(static_cast<Uint32>((Loop::FIXED_DT - spent) * 1000.0));

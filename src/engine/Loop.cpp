@@ -24,6 +24,7 @@ struct LoopState {
     int running = 0;
     bool dirty = false;
     bool quit = false;
+    bool redraw = false;
 };
 LoopState& State() {
     static LoopState state;
@@ -108,6 +109,16 @@ bool Loop::QuitRequested() {
 }
 void Loop::ClearQuit() {
     State().quit = false;
+}
+
+void Loop::MarkDirty() {
+    State().redraw = true;
+}
+bool Loop::IsDirty() {
+    return State().redraw;
+}
+void Loop::ClearDirty() {
+    State().redraw = false;
 }
 
 }  // namespace engine

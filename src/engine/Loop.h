@@ -28,6 +28,14 @@ class Loop {
     static void Quit();
     static bool QuitRequested();
     static void ClearQuit();
+
+    // Redrawing: a window draws a frame only when its picture would differ
+    // from the one on screen (see FrameWatch). A mark makes the next frame draw
+    // whatever it looks like, for changes the scene does not show: the window
+    // was uncovered or resized, the renderer lost its target.
+    static void MarkDirty();
+    static bool IsDirty();
+    static void ClearDirty();
 };
 
 }  // namespace engine

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
+#include "engine/render/DirectTarget.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/TextEffects.h"
 #include "engine/ui/CanvasScaler.h"
@@ -85,7 +87,12 @@ size_t Renderer::TextHash::operator()(const TextKey& k) const {
     return (*this)(TextEqual::View(k));
 }
 
-Renderer::Renderer(SDL_Renderer* target) : _target(target) {}
+Renderer::Renderer(SDL_Renderer* target, SDL_Surface* surface) : _target(target) {
+    if (surface) {
+        _direct = std::make_unique<DirectTarget>(surface);
+        if (!_direct->Usable()) _direct.reset();
+    }
+}
 
 Renderer::~Renderer() {
     ClearCaches();
@@ -95,9 +102,14 @@ void Renderer::ClearCaches() {
     for (auto& [key, entry] : _texts)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     _texts.clear();
-    for (auto& [sprite, entry] : _sprites)
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    for (auto& [sprite, entry] : _sprites) DestroySpriteTexture(entry.texture);
     _sprites.clear();
+}
+
+void Renderer::DestroySpriteTexture(SDL_Texture* texture) {
+    if (!texture) return;
+    if (_direct) _direct->Forget(texture);
+    SDL_DestroyTexture(texture);
 }
 
 void Renderer::DrawScene() {
@@ -106,36 +118,159 @@ void Renderer::DrawScene() {
     SDL_GetRendererOutputSize(_target, &w, &h);
     ++_frame;
     _drawn = 0;
-    SDL_RenderSetClipRect(_target, nullptr);
+    _covered = 0;
+    _fast = fastDrawing;
+    _width = w;
+    _height = h;
+    SetClip(nullptr);
+    _list.Build(w, h, true);
+    // Under an opaque graphic that fills the target nothing shows, not even the clear.
+    int coverLayer = -1, coverItem = -1;
+    const bool covered = _fast && FindCover(coverLayer, coverItem);
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_target, ToByte(clearColor.r), ToByte(clearColor.g),
-                           ToByte(clearColor.b), ToByte(clearColor.a));
-    SDL_RenderClear(_target);
+    if (!covered) {
+        SDL_SetRenderDrawColor(_target, ToByte(clearColor.r), ToByte(clearColor.g),
+                               ToByte(clearColor.b), ToByte(clearColor.a));
+        SDL_RenderClear(_target);
+    }
     // Plain colour rectangles blend like textures do.
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
-    _list.Build(w, h, true);
-    for (int i = 0; i < _list.LayerCount(); ++i) DrawCanvasLayer(_list.Layer(i));
-    SDL_RenderSetClipRect(_target, nullptr);
+    for (int i = 0; i < _list.LayerCount(); ++i) {
+        const int firstDrawn = i < coverLayer    ? std::numeric_limits<int>::max()
+                               : i == coverLayer ? coverItem
+                                                 : 0;
+        DrawCanvasLayer(_list.Layer(i), firstDrawn);
+    }
+    SetClip(nullptr);
+    if (_direct) _direct->EndFrame();
     if (_frame % 30 == 0 || _texts.size() > TEXT_TEXTURE_BUDGET) Sweep();
 }
 
-void Renderer::DrawCanvasLayer(const DrawLayer& layer) {
+void Renderer::SetClip(const SDL_Rect* clip) {
+    SDL_RenderSetClipRect(_target, clip);
+    if (_direct) _direct->SetClip(clip);
+}
+
+namespace {
+SDL_Rect LayerClip(const DrawLayer& layer) {
+    return {static_cast<int>(std::floor(layer.clipRect.x)),
+            static_cast<int>(std::floor(layer.clipRect.y)),
+            static_cast<int>(std::ceil(layer.clipRect.width)),
+            static_cast<int>(std::ceil(layer.clipRect.height))};
+}
+}  // namespace
+
+void Renderer::DrawCanvasLayer(const DrawLayer& layer, int firstDrawn) {
     if (layer.clip) {
-        SDL_Rect clip{static_cast<int>(std::floor(layer.clipRect.x)),
-                      static_cast<int>(std::floor(layer.clipRect.y)),
-                      static_cast<int>(std::ceil(layer.clipRect.width)),
-                      static_cast<int>(std::ceil(layer.clipRect.height))};
-        SDL_RenderSetClipRect(_target, &clip);
+        const SDL_Rect clip = LayerClip(layer);
+        SetClip(&clip);
     } else {
-        SDL_RenderSetClipRect(_target, nullptr);
+        SetClip(nullptr);
     }
-    for (const DrawItem& item : layer.items) {
+    const int count = static_cast<int>(layer.items.size());
+    for (int k = 0; k < count; ++k) {
+        const DrawItem& item = layer.items[static_cast<size_t>(k)];
         if (item.alpha < MIN_ALPHA) continue;
-        if (auto* image = dynamic_cast<const Image*>(item.graphic))
-            DrawImage(item, *image);
-        else if (auto* text = dynamic_cast<const Text*>(item.graphic))
-            DrawText(item, *text, layer.unitScale);
+        if (k < firstDrawn) {
+            ++_covered;
+            continue;
+        }
+        DrawGraphic(item, layer.unitScale);
     }
+}
+
+void Renderer::DrawGraphic(const DrawItem& item, float unitScale) {
+    if (auto* image = dynamic_cast<const Image*>(item.graphic))
+        DrawImage(item, *image);
+    else if (auto* text = dynamic_cast<const Text*>(item.graphic))
+        DrawText(item, *text, unitScale);
+}
+
+bool Renderer::FindCover(int& layerIndex, int& itemIndex) {
+    bool found = false;
+    for (int i = 0; i < _list.LayerCount(); ++i) {
+        const DrawLayer& layer = _list.Layer(i);
+        for (int k = 0; k < static_cast<int>(layer.items.size()); ++k)
+            if (CoversTarget(layer.items[static_cast<size_t>(k)], layer)) {
+                layerIndex = i;
+                itemIndex = k;
+                found = true;
+            }
+    }
+    return found;
+}
+
+namespace {
+// The pixel rectangle of a quad of the mesh, as SubmitRects places it.
+SDL_FRect QuadPixels(const Mesh& mesh, size_t q, const Matrix4& toPixel) {
+    const float ax = toPixel.m[0][0], tx = toPixel.m[0][3];
+    const float dy = toPixel.m[1][1], ty = toPixel.m[1][3];
+    const Vector2 a = mesh.positions[q], b = mesh.positions[q + 2];
+    const float px0 = ax * a.x + tx, px1 = ax * b.x + tx;
+    const float py0 = dy * a.y + ty, py1 = dy * b.y + ty;
+    return {std::min(px0, px1), std::min(py0, py1), std::fabs(px1 - px0), std::fabs(py1 - py0)};
+}
+
+bool Upright(const Matrix4& toPixel) {
+    return std::fabs(toPixel.m[0][1]) < 1e-5f && std::fabs(toPixel.m[1][0]) < 1e-5f;
+}
+}  // namespace
+
+bool Renderer::CoversTarget(const DrawItem& item, const DrawLayer& layer) {
+    if (item.alpha < MIN_ALPHA || !Upright(item.toPixel)) return false;
+    const auto* image = dynamic_cast<const Image*>(item.graphic);
+    if (!image) return false;
+    if (layer.clip) {
+        const SDL_Rect clip = LayerClip(layer);
+        if (clip.x > 0 || clip.y > 0 || clip.x + clip.w < _width || clip.y + clip.h < _height)
+            return false;
+    }
+    RectTransform* rt = image->GetGameObject()->GetRectTransform();
+    if (!rt) return false;
+    // A cheap look at the whole rectangle first.
+    const Rect rect = rt->GetRect();
+    const float x0 = item.toPixel.m[0][0] * rect.XMin() + item.toPixel.m[0][3];
+    const float x1 = item.toPixel.m[0][0] * rect.XMax() + item.toPixel.m[0][3];
+    const float y0 = item.toPixel.m[1][1] * rect.YMin() + item.toPixel.m[1][3];
+    const float y1 = item.toPixel.m[1][1] * rect.YMax() + item.toPixel.m[1][3];
+    if (std::min(x0, x1) > 0 || std::min(y0, y1) > 0 ||
+        std::max(x0, x1) < static_cast<float>(_width) ||
+        std::max(y0, y1) < static_cast<float>(_height))
+        return false;
+    const float alpha = image->color.a * item.alpha;
+    Vector2 spriteSize;
+    float border[4] = {0, 0, 0, 0};
+    const Sprite* sprite = image->sprite.get();
+    if (sprite && sprite->surface) {
+        // Copied without blending: every pixel is replaced.
+        const SpriteEntry* entry = SpriteTexture(image->sprite);
+        if (!entry || !entry->texture || !entry->opaque || alpha < 1) return false;
+        spriteSize = {static_cast<float>(sprite->width > 0 ? sprite->width : sprite->surface->w),
+                      static_cast<float>(sprite->height > 0 ? sprite->height : sprite->surface->h)};
+        for (int i = 0; i < 4; ++i) border[i] = sprite->border[i];
+    } else if (ToByte(alpha) < 255) {
+        // A plain colour at full opacity replaces every pixel too.
+        return false;
+    }
+    BuildImageMesh(*image, rect, spriteSize, border, _mesh);
+    if (!_mesh.quadsOnly || _mesh.positions.size() != 4) return false;
+    const SDL_FRect f = QuadPixels(_mesh, 0, item.toPixel);
+    // The whole pixels SDL's software renderer keeps of it.
+    const int left = static_cast<int>(f.x), top = static_cast<int>(f.y);
+    const int right = left + std::max(static_cast<int>(f.w), 1);
+    const int bottom = top + std::max(static_cast<int>(f.h), 1);
+    if (sprite && sprite->surface) {
+        // A mirrored or empty piece of the picture is left to the ordinary drawing.
+        const Vector2 uvA = _mesh.uvs[0], uvB = _mesh.uvs[2];
+        if (std::min(uvA.x, uvB.x) != 0 || std::max(uvA.x, uvB.x) != 1 ||
+            std::min(uvA.y, uvB.y) != 0 || std::max(uvA.y, uvB.y) != 1)
+            return false;
+        if (item.toPixel.m[0][0] * (uvB.x - uvA.x) <= 0 ||
+            item.toPixel.m[1][1] * (uvB.y - uvA.y) <= 0)
+            return false;
+        if (static_cast<int>(f.w) <= 0 || static_cast<int>(f.h) <= 0) return false;
+    }
+    return left <= 0 && top <= 0 && right >= _width && bottom >= _height;
 }
 
 void Renderer::DrawImage(const DrawItem& item, const Image& image) {
@@ -148,8 +283,13 @@ void Renderer::DrawImage(const DrawItem& item, const Image& image) {
     bool opaque = false;
     Vector2 spriteSize;
     float border[4] = {0, 0, 0, 0};
+    _pixels = nullptr;
     if (const Sprite* sprite = image.sprite.get(); sprite && sprite->surface) {
-        texture = SpriteTexture(image.sprite, opaque);
+        if (const SpriteEntry* entry = SpriteTexture(image.sprite)) {
+            texture = entry->texture;
+            opaque = entry->opaque;
+            _pixels = entry->samePixels ? sprite->surface : nullptr;
+        }
         spriteSize = {static_cast<float>(sprite->width > 0 ? sprite->width : sprite->surface->w),
                       static_cast<float>(sprite->height > 0 ? sprite->height : sprite->surface->h)};
         for (int i = 0; i < 4; ++i) border[i] = sprite->border[i];
@@ -229,6 +369,7 @@ void Renderer::DrawText(const DrawItem& item, const Text& text, float canvasScal
     }
     const TextEntry* entry = TextTexture(key);
     if (!entry || !entry->texture) return;
+    _pixels = nullptr;
 
     // The block sits in the rectangle by the alignment; it may overflow it.
     const float w = static_cast<float>(entry->width) / unitScale;
@@ -251,9 +392,9 @@ void Renderer::DrawText(const DrawItem& item, const Text& text, float canvasScal
 void Renderer::Submit(SDL_Texture* texture, const Matrix4& toPixel, Color color, bool snap) {
     const size_t n = _mesh.positions.size();
     if (n == 0 || _mesh.indices.empty()) return;
-    ++_drawn;
     const SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
-    const bool upright = std::fabs(toPixel.m[0][1]) < 1e-5f && std::fabs(toPixel.m[1][0]) < 1e-5f;
+    const bool upright = Upright(toPixel);
+    ++_drawn;
     if (upright && _mesh.quadsOnly) {
         SubmitRects(texture, toPixel, c, snap);
         return;
@@ -273,13 +414,17 @@ void Renderer::Submit(SDL_Texture* texture, const Matrix4& toPixel, Color color,
 // triangles for the software renderer.
 void Renderer::SubmitRects(SDL_Texture* texture, const Matrix4& toPixel, SDL_Color c, bool snap) {
     int tw = 0, th = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     if (texture) {
         SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        SDL_GetTextureBlendMode(texture, &blend);
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);
     } else {
         SDL_SetRenderDrawColor(_target, c.r, c.g, c.b, c.a);
     }
+    // Straight into the software target's pixels, where that gives SDL's result faster.
+    DirectTarget* direct = _fast ? _direct.get() : nullptr;
     const float ax = toPixel.m[0][0], tx = toPixel.m[0][3];
     const float dy = toPixel.m[1][1], ty = toPixel.m[1][3];
     for (size_t q = 0; q + 3 < _mesh.positions.size(); q += 4) {
@@ -299,6 +444,10 @@ void Renderer::SubmitRects(SDL_Texture* texture, const Matrix4& toPixel, SDL_Col
         }
         if (dst.w <= 0 || dst.h <= 0) continue;
         if (!texture) {
+            if (direct) {
+                SDL_RenderFlush(_target);
+                if (direct->FillBlended(dst, c) == DirectTarget::Outcome::DONE) continue;
+            }
             SDL_RenderFillRectF(_target, &dst);
             continue;
         }
@@ -309,6 +458,12 @@ void Renderer::SubmitRects(SDL_Texture* texture, const Matrix4& toPixel, SDL_Col
         src.w = static_cast<int>(std::lround(u1 * static_cast<float>(tw))) - src.x;
         src.h = static_cast<int>(std::lround(v1 * static_cast<float>(th))) - src.y;
         if (src.w <= 0 || src.h <= 0) continue;
+        if (flip == SDL_FLIP_NONE && direct && _pixels) {
+            SDL_RenderFlush(_target);
+            if (direct->CopyStretched(_pixels, texture, src, dst, c, blend) ==
+                DirectTarget::Outcome::DONE)
+                continue;
+        }
         if (flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(_target, texture, &src, &dst);
         else
@@ -317,15 +472,13 @@ void Renderer::SubmitRects(SDL_Texture* texture, const Matrix4& toPixel, SDL_Col
     }
 }
 
-SDL_Texture* Renderer::SpriteTexture(const std::shared_ptr<Sprite>& sprite, bool& opaque) {
+Renderer::SpriteEntry* Renderer::SpriteTexture(const std::shared_ptr<Sprite>& sprite) {
     auto it = _sprites.find(sprite.get());
     if (it != _sprites.end()) {
-        if (it->second.owner.lock() == sprite && it->second.version == sprite->version) {
-            opaque = it->second.opaque;
-            return it->second.texture;
-        }
+        if (it->second.owner.lock() == sprite && it->second.version == sprite->version)
+            return &it->second;
         // Changed pixels, or another sprite at the address of a dead one.
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        DestroySpriteTexture(it->second.texture);
         _sprites.erase(it);
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(_target, sprite->surface);
@@ -335,12 +488,15 @@ SDL_Texture* Renderer::SpriteTexture(const std::shared_ptr<Sprite>& sprite, bool
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
-    opaque = IsOpaque(sprite->surface);
-    _sprites[sprite.get()] = {sprite, texture, sprite->version, opaque};
-    return texture;
+    SpriteEntry entry{sprite, texture, sprite->version, IsOpaque(sprite->surface)};
+    // The texture holds the picture's own pixels when it keeps its format.
+    Uint32 format = 0;
+    if (texture && SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0)
+        entry.samePixels = format == sprite->surface->format->format;
+    return &(_sprites[sprite.get()] = entry);
 }
 
-const Renderer::TextEntry* Renderer::TextTexture(const TextKeyView& key) {
+Renderer::TextEntry* Renderer::TextTexture(const TextKeyView& key) {
     auto it = _texts.find(key);
     if (it != _texts.end()) {
         it->second.lastUsed = _frame;
@@ -401,7 +557,7 @@ void Renderer::Sweep() {
     }
     for (auto it = _sprites.begin(); it != _sprites.end();) {
         if (it->second.owner.expired()) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            DestroySpriteTexture(it->second.texture);
             it = _sprites.erase(it);
         } else {
             ++it;
@@ -425,7 +581,7 @@ SDL_Surface* Renderer::DrawOffscreen(int width, int height) {
             ReleaseOffscreen();
             return nullptr;
         }
-        o.renderer = std::make_unique<Renderer>(o.sdl);
+        o.renderer = std::make_unique<Renderer>(o.sdl, o.surface);
     }
     const int oldWidth = Screen::Width(), oldHeight = Screen::Height();
     const bool resized = oldWidth != width || oldHeight != height;

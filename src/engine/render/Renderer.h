@@ -11,6 +11,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/ImageMesh.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -19,6 +20,7 @@ struct SDL_Color;
 
 namespace engine {
 
+class DirectTarget;
 class Image;
 class Sprite;
 class Text;
@@ -27,16 +29,27 @@ class Text;
 // by sorting order, graphics in hierarchy order, each with its object's world
 // transform, colour and group opacity. Keeps the textures of sprites and of
 // rendered text; text textures nobody drew for a while are let go.
+//
+// Given the surface a software renderer draws into, it draws stretched
+// pictures and blended rectangles into that surface itself (see DirectTarget)
+// with the same pixels SDL would give. Whatever lies under a graphic that
+// fills the whole target with opaque pixels is not drawn, and the target is
+// then not cleared either.
 class Renderer {
   public:
-    // The renderer is not owned.
-    explicit Renderer(SDL_Renderer* target);
+    // Neither is owned. surface: the one the software renderer target draws
+    // into, when it is one; null draws everything through SDL.
+    explicit Renderer(SDL_Renderer* target, SDL_Surface* surface = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Clears the target and draws every canvas onto it.
+    // Clears the target and draws every canvas onto it (with the shortcuts,
+    // not clearing it when an opaque graphic covers it all).
     void DrawScene();
+    // Off: every graphic goes through SDL and the target is always cleared
+    // first, the reference the shortcuts are held to.
+    static inline bool fastDrawing = true;
     SDL_Renderer* Target() const { return _target; }
     // The letterbox bars and whatever no canvas covers.
     Color clearColor{0, 0, 0, 1};
@@ -50,6 +63,10 @@ class Renderer {
     int DrawnGraphics() const { return _drawn; }
     int TextTextureCount() const { return static_cast<int>(_texts.size()); }
     int SpriteTextureCount() const { return static_cast<int>(_sprites.size()); }
+    // Graphics of the last frame left undrawn under an opaque full-target one.
+    int CoveredGraphics() const { return _covered; }
+    // The stretched pieces kept for the software target (null without one).
+    const DirectTarget* Direct() const { return _direct.get(); }
     void ClearCaches();
 
     // Draws the scene offscreen at the given size into an RGBA surface. The
@@ -121,18 +138,31 @@ class Renderer {
         SDL_Texture* texture = nullptr;
         int version = 0;
         bool opaque = false;
+        bool samePixels = false;  // the texture's pixels are the picture's own, format and all
     };
 
-    void DrawCanvasLayer(const DrawLayer& layer);
+    void DrawCanvasLayer(const DrawLayer& layer, int firstDrawn);
+    void DrawGraphic(const DrawItem& item, float unitScale);
     void DrawImage(const DrawItem& item, const Image& image);
     void DrawText(const DrawItem& item, const Text& text, float canvasScale);
     void Submit(SDL_Texture* texture, const Matrix4& toPixel, Color color, bool snap);
     void SubmitRects(SDL_Texture* texture, const Matrix4& toPixel, SDL_Color color, bool snap);
-    SDL_Texture* SpriteTexture(const std::shared_ptr<Sprite>& sprite, bool& opaque);
-    const TextEntry* TextTexture(const TextKeyView& key);
+    // The last graphic, as layer and item, that fills the target with opaque
+    // pixels; false when none does.
+    bool FindCover(int& layerIndex, int& itemIndex);
+    bool CoversTarget(const DrawItem& item, const DrawLayer& layer);
+    void SetClip(const SDL_Rect* clip);
+    void DestroySpriteTexture(SDL_Texture* texture);
+    SpriteEntry* SpriteTexture(const std::shared_ptr<Sprite>& sprite);
+    TextEntry* TextTexture(const TextKeyView& key);
     void Sweep();
 
     SDL_Renderer* _target = nullptr;
+    std::unique_ptr<DirectTarget> _direct;
+    bool _fast = false;              // this frame's fastDrawing
+    SDL_Surface* _pixels = nullptr;  // the next Submit's texture's pixels, when known
+    int _covered = 0;
+    int _width = 0, _height = 0;
     DrawList _list;
     Mesh _mesh;
     std::vector<SDL_Vertex> _vertices;

@@ -1,0 +1,409 @@
+#include "engine/render/DirectTarget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+constexpr int MAX_STRETCH = 65535;  // SDL refuses to stretch anything larger
+
+size_t Mix(size_t h, size_t v) {
+    return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+uint32_t PackColor(SDL_Color c) {
+    return static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 |
+           static_cast<uint32_t>(c.b) << 8 | c.a;
+}
+
+// Modulations or a blend: SDL then stretches into a surface of its own and blends that.
+bool Complex(SDL_Color mod, SDL_BlendMode blend) {
+    return (mod.r & mod.g & mod.b) != 0xFF || mod.a != 0xFF || blend != SDL_BLENDMODE_NONE;
+}
+
+void SetMods(SDL_Surface* s, SDL_Color mod, SDL_BlendMode blend) {
+    SDL_SetSurfaceColorMod(s, mod.r, mod.g, mod.b);
+    SDL_SetSurfaceAlphaMod(s, mod.a);
+    SDL_SetSurfaceBlendMode(s, blend);
+}
+
+// Where SDL's scaled blit puts a stretched copy inside the clip rectangle, and
+// which part of the source feeds it (the rounding is SDL's own).
+bool ClipStretch(SDL_Rect src, SDL_Rect dst, const SDL_Rect& clip, SDL_Rect& finalSrc,
+                 SDL_Rect& finalDst, int srcWidth, int srcHeight) {
+    const double scaleW = static_cast<double>(dst.w) / src.w;
+    const double scaleH = static_cast<double>(dst.h) / src.h;
+    double dx0 = dst.x, dy0 = dst.y;
+    double dx1 = dx0 + dst.w, dy1 = dy0 + dst.h;
+    double sx0 = src.x, sy0 = src.y;
+    double sx1 = sx0 + src.w, sy1 = sy0 + src.h;
+    dx0 -= clip.x;
+    dx1 -= clip.x;
+    dy0 -= clip.y;
+    dy1 -= clip.y;
+    if (dx0 < 0) {
+        sx0 -= dx0 / scaleW;
+        dx0 = 0;
+    }
+    if (dx1 > clip.w) {
+        sx1 -= (dx1 - clip.w) / scaleW;
+        dx1 = clip.w;
+    }
+    if (dy0 < 0) {
+        sy0 -= dy0 / scaleH;
+        dy0 = 0;
+    }
+    if (dy1 > clip.h) {
+        sy1 -= (dy1 - clip.h) / scaleH;
+        dy1 = clip.h;
+    }
+    dx0 += clip.x;
+    dx1 += clip.x;
+    dy0 += clip.y;
+    dy1 += clip.y;
+    finalSrc = {static_cast<int>(std::round(sx0)), static_cast<int>(std::round(sy0)),
+                static_cast<int>(std::round(sx1 - sx0)), static_cast<int>(std::round(sy1 - sy0))};
+    finalDst = {static_cast<int>(std::round(dx0)), static_cast<int>(std::round(dy0)),
+                static_cast<int>(std::round(dx1 - dx0)), static_cast<int>(std::round(dy1 - dy0))};
+    const SDL_Rect whole{0, 0, srcWidth, srcHeight};
+    SDL_IntersectRect(&whole, &finalSrc, &finalSrc);
+    SDL_IntersectRect(&clip, &finalDst, &finalDst);
+    return finalDst.w != 0 && finalDst.h != 0 && finalSrc.w > 0 && finalSrc.h > 0;
+}
+
+// out = add + in * mul / 255 (round 1) or in * mul / 256 (round 0), per byte;
+// the patterns repeat every 16 bytes (four pixels).
+uint8_t BlendByte(uint8_t v, uint16_t add, uint16_t mul, uint16_t round) {
+    const uint16_t x = static_cast<uint16_t>(v * mul);
+    const uint16_t d = static_cast<uint16_t>((x + round + ((x >> 8) & (0u - round))) >> 8);
+    return static_cast<uint8_t>(add + d);
+}
+
+void BlendLinear(uint8_t* p, size_t bytes, const uint16_t* add, const uint16_t* mul,
+                 const uint16_t* round) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // x / 255 for x <= 255 * 255 is (x + 1 + (x >> 8)) >> 8.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i addLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(add));
+    const __m128i addHi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + 8));
+    const __m128i mulLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mul));
+    const __m128i mulHi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mul + 8));
+    const __m128i rndLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(round));
+    const __m128i rndHi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(round + 8));
+    const __m128i maskLo = _mm_sub_epi16(zero, rndLo);
+    const __m128i maskHi = _mm_sub_epi16(zero, rndHi);
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), mulLo);
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), mulHi);
+        lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(lo, rndLo), _mm_and_si128(_mm_srli_epi16(lo, 8), maskLo)),
+            8);
+        hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(hi, rndHi), _mm_and_si128(_mm_srli_epi16(hi, 8), maskHi)),
+            8);
+        lo = _mm_add_epi16(lo, addLo);
+        hi = _mm_add_epi16(hi, addHi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < bytes; ++i) {
+        const size_t j = i & 15;
+        p[i] = BlendByte(p[i], add[j], mul[j], round[j]);
+    }
+}
+
+}  // namespace
+
+size_t DirectTarget::PieceHash::operator()(const PieceKey& k) const {
+    size_t h = std::hash<const void*>()(k.texture);
+    for (int v : {k.x, k.y, k.w, k.h, k.width, k.height}) h = Mix(h, static_cast<size_t>(v));
+    return h;
+}
+
+size_t DirectTarget::KernelHash::operator()(const KernelKey& k) const {
+    size_t h = Mix(k.format, k.pixel);
+    h = Mix(h, k.mod);
+    return Mix(h, static_cast<size_t>(k.blend));
+}
+
+DirectTarget::DirectTarget(SDL_Surface* surface) : _surface(surface) {
+    _usable = surface && surface->format && surface->format->BytesPerPixel == 4 &&
+              !SDL_ISPIXELFORMAT_INDEXED(surface->format->format) &&
+              surface->format->format != SDL_PIXELFORMAT_ARGB2101010 && !SDL_MUSTLOCK(surface);
+    if (!_usable) return;
+    _probe = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, surface->format->format);
+    if (_probe) _probeRenderer = SDL_CreateSoftwareRenderer(_probe);
+    if (!_probe || !_probeRenderer) _usable = false;
+    SetClip(nullptr);
+}
+
+DirectTarget::~DirectTarget() {
+    for (auto& [key, piece] : _pieces)
+        if (piece.surface) SDL_FreeSurface(piece.surface);
+    if (_probeRenderer) SDL_DestroyRenderer(_probeRenderer);
+    if (_probe) SDL_FreeSurface(_probe);
+}
+
+SDL_Rect DirectTarget::EffectiveClip(int targetWidth, int targetHeight, const SDL_Rect* clip) {
+    const SDL_Rect viewport{0, 0, targetWidth, targetHeight};
+    SDL_Rect result = viewport;
+    if (clip && !SDL_IntersectRect(&viewport, clip, &result)) result = {0, 0, 0, 0};
+    return result;
+}
+
+void DirectTarget::SetClip(const SDL_Rect* clip) {
+    if (_surface) _clip = EffectiveClip(_surface->w, _surface->h, clip);
+}
+
+void DirectTarget::ApplyClip() {
+    SDL_SetClipRect(_surface, &_clip);
+}
+
+DirectTarget::Outcome DirectTarget::CopyStretched(SDL_Surface* pixels, const void* texture,
+                                                  SDL_Rect src, SDL_FRect dst, SDL_Color mod,
+                                                  SDL_BlendMode blend) {
+    if (!_usable || !pixels || pixels->format->BytesPerPixel != 4 ||
+        pixels->format->format == SDL_PIXELFORMAT_ARGB2101010 || SDL_MUSTLOCK(pixels))
+        return Outcome::USE_SDL;
+    // SDL_RenderCopyF: the source inside the texture, the target touched at all.
+    const SDL_Rect whole{0, 0, pixels->w, pixels->h};
+    if (!SDL_IntersectRect(&src, &whole, &src)) return Outcome::DONE;
+    const SDL_FRect viewport{0, 0, static_cast<float>(_surface->w),
+                             static_cast<float>(_surface->h)};
+    if (!SDL_HasIntersectionF(&dst, &viewport)) return Outcome::DONE;
+    // The software renderer's queue keeps whole pixels, cut towards zero.
+    const SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                     static_cast<int>(dst.h)};
+    if (src.w == d.w && src.h == d.h) return Outcome::USE_SDL;
+    if (d.w <= 0 || d.h <= 0) return Outcome::DONE;
+    if (src.w > MAX_STRETCH || src.h > MAX_STRETCH || d.w > MAX_STRETCH || d.h > MAX_STRETCH)
+        return Outcome::USE_SDL;
+    const bool complex = Complex(mod, blend);
+    const bool inside =
+        d.x >= 0 && d.y >= 0 && d.x + d.w <= _surface->w && d.y + d.h <= _surface->h;
+
+    SDL_Rect from = src, to = d, area = d;
+    if (inside) {
+        // Stretched straight into the clip rectangle, the source cut to match.
+        if (!ClipStretch(src, d, _clip, from, to, pixels->w, pixels->h)) return Outcome::DONE;
+        area = to;
+    } else {
+        // Stretched whole into a surface of its own, then blitted and clipped.
+        if (!SDL_IntersectRect(&d, &_clip, &area)) area = {0, 0, 0, 0};
+    }
+    const Piece* piece = FindPiece(pixels, {texture, from.x, from.y, from.w, from.h, to.w, to.h});
+    if (!piece) return Outcome::USE_SDL;
+    if (area.w <= 0 || area.h <= 0) return Outcome::DONE;
+    // Without modulations or blending, SDL stretches straight into the target
+    // (same format) or converts on the way (others): a plain copy of the piece.
+    const SDL_Color applied = complex ? mod : SDL_Color{255, 255, 255, 255};
+    const SDL_BlendMode mode = complex ? blend : SDL_BLENDMODE_NONE;
+    if (piece->uniform) {
+        const Kernel* kernel = CopyKernel(pixels->format->format, piece->pixel, applied, mode);
+        if (!kernel) return Outcome::USE_SDL;
+        Apply(*kernel, area);
+        return Outcome::DONE;
+    }
+    SetMods(piece->surface, applied, mode);
+    if (inside) {
+        SDL_Rect at = to;
+        SDL_Rect all{0, 0, to.w, to.h};
+        SDL_LowerBlit(piece->surface, &all, _surface, &at);
+    } else {
+        ApplyClip();
+        SDL_Rect at = d;
+        SDL_BlitSurface(piece->surface, nullptr, _surface, &at);
+    }
+    return Outcome::DONE;
+}
+
+DirectTarget::Outcome DirectTarget::FillBlended(SDL_FRect rect, SDL_Color color) {
+    if (!_usable) return Outcome::USE_SDL;
+    SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y),
+               std::max(static_cast<int>(rect.w), 1), std::max(static_cast<int>(rect.h), 1)};
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&r, &_clip, &area)) return Outcome::DONE;
+    const Kernel* kernel = FillKernel(color);
+    if (!kernel) return Outcome::USE_SDL;
+    Apply(*kernel, area);
+    return Outcome::DONE;
+}
+
+const DirectTarget::Piece* DirectTarget::FindPiece(SDL_Surface* pixels, const PieceKey& key) {
+    auto it = _pieces.find(key);
+    if (it != _pieces.end()) {
+        it->second.lastUsed = _frame;
+        if (!it->second.uniform && !it->second.surface) return nullptr;  // over budget
+        return &it->second;
+    }
+    Piece piece;
+    piece.lastUsed = _frame;
+    const size_t bytes = static_cast<size_t>(key.width) * static_cast<size_t>(key.height) * 4;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, key.width, key.height, 32, pixels->format->format);
+    SDL_Rect from{key.x, key.y, key.w, key.h};
+    if (!s || SDL_SoftStretchLinear(pixels, &from, s, nullptr) != 0) {
+        if (s) SDL_FreeSurface(s);
+        return nullptr;
+    }
+    // One colour throughout: only that is kept.
+    const auto* first = static_cast<const uint8_t*>(s->pixels);
+    std::memcpy(&piece.pixel, first, 4);
+    bool uniform = true;
+    for (int y = 0; y < s->h && uniform; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(first + static_cast<size_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] != piece.pixel) {
+                uniform = false;
+                break;
+            }
+    }
+    if (uniform) {
+        SDL_FreeSurface(s);
+        piece.uniform = true;
+    } else if (_pieceBytes + bytes > PIECE_BUDGET) {
+        SDL_FreeSurface(s);
+    } else {
+        piece.surface = s;
+        _pieceBytes += bytes;
+    }
+    Piece& stored = _pieces.emplace(key, piece).first->second;
+    if (!stored.uniform && !stored.surface) return nullptr;
+    return &stored;
+}
+
+// Each byte of the target's 256 x 1 probe holds its own index; one blend of
+// the source (or one fill) over it shows what the blend makes of every value.
+const DirectTarget::Kernel* DirectTarget::CopyKernel(uint32_t format, uint32_t pixel, SDL_Color mod,
+                                                     SDL_BlendMode blend) {
+    const KernelKey key{format, pixel, PackColor(mod), static_cast<int>(blend)};
+    auto it = _kernels.find(key);
+    if (it != _kernels.end()) return it->second.get();
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, format);
+    if (!source) return nullptr;
+    for (int i = 0; i < 256; ++i)
+        std::memcpy(static_cast<uint8_t*>(source->pixels) + i * 4, &pixel, 4);
+    SetMods(source, mod, blend);
+    auto* bytes = static_cast<uint8_t*>(_probe->pixels);
+    for (int i = 0; i < 256; ++i) std::memset(bytes + i * 4, i, 4);
+    SDL_Rect all{0, 0, 256, 1};
+    SDL_Rect at = all;
+    const int failed = SDL_LowerBlit(source, &all, _probe, &at);
+    SDL_FreeSurface(source);
+    if (failed) return nullptr;
+    auto kernel = std::make_unique<Kernel>();
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 4; ++c) kernel->table[c][i] = bytes[i * 4 + c];
+    Fit(*kernel);
+    return _kernels.emplace(key, std::move(kernel)).first->second.get();
+}
+
+const DirectTarget::Kernel* DirectTarget::FillKernel(SDL_Color color) {
+    const KernelKey key{0, 0, PackColor(color), static_cast<int>(SDL_BLENDMODE_BLEND)};
+    auto it = _kernels.find(key);
+    if (it != _kernels.end()) return it->second.get();
+    auto* bytes = static_cast<uint8_t*>(_probe->pixels);
+    for (int i = 0; i < 256; ++i) std::memset(bytes + i * 4, i, 4);
+    SDL_SetRenderDrawBlendMode(_probeRenderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(_probeRenderer, color.r, color.g, color.b, color.a);
+    const SDL_FRect all{0, 0, 256, 1};
+    if (SDL_RenderFillRectF(_probeRenderer, &all) != 0) return nullptr;
+    SDL_RenderFlush(_probeRenderer);
+    auto kernel = std::make_unique<Kernel>();
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 4; ++c) kernel->table[c][i] = bytes[i * 4 + c];
+    Fit(*kernel);
+    return _kernels.emplace(key, std::move(kernel)).first->second.get();
+}
+
+// Looks for add and mul (and the divisor) that give every entry of each byte's table.
+void DirectTarget::Fit(Kernel& kernel) const {
+    kernel.linear = true;
+    for (int c = 0; c < 4 && kernel.linear; ++c) {
+        const uint8_t* t = kernel.table[c];
+        bool found = false;
+        for (int round = 1; round >= 0 && !found; --round)
+            for (int mul = 0; mul <= 255 && !found; ++mul) {
+                bool all = true;
+                for (int v = 0; v < 256 && all; ++v) {
+                    const int x = v * mul;
+                    const int d = round ? x / 255 : x >> 8;
+                    all = t[0] + d == t[v];
+                }
+                if (all) {
+                    found = true;
+                    for (int j = c; j < 16; j += 4) {
+                        kernel.add[j] = t[0];
+                        kernel.mul[j] = static_cast<uint16_t>(mul);
+                        kernel.round[j] = static_cast<uint16_t>(round);
+                    }
+                }
+            }
+        kernel.linear = found;
+    }
+}
+
+void DirectTarget::Apply(const Kernel& kernel, SDL_Rect area) {
+    auto* base = static_cast<uint8_t*>(_surface->pixels);
+    const size_t bytes = static_cast<size_t>(area.w) * 4;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        uint8_t* row =
+            base + static_cast<size_t>(y) * _surface->pitch + static_cast<size_t>(area.x) * 4;
+        if (kernel.linear) {
+            BlendLinear(row, bytes, kernel.add, kernel.mul, kernel.round);
+        } else {
+            for (size_t i = 0; i < bytes; i += 4) {
+                row[i] = kernel.table[0][row[i]];
+                row[i + 1] = kernel.table[1][row[i + 1]];
+                row[i + 2] = kernel.table[2][row[i + 2]];
+                row[i + 3] = kernel.table[3][row[i + 3]];
+            }
+        }
+    }
+}
+
+void DirectTarget::Forget(const void* texture) {
+    for (auto it = _pieces.begin(); it != _pieces.end();) {
+        if (it->first.texture == texture) {
+            if (it->second.surface) {
+                _pieceBytes -=
+                    static_cast<size_t>(it->second.surface->w) * it->second.surface->h * 4;
+                SDL_FreeSurface(it->second.surface);
+            }
+            it = _pieces.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void DirectTarget::EndFrame() {
+    ++_frame;
+    if (_frame % 30 != 0) return;
+    for (auto it = _pieces.begin(); it != _pieces.end();) {
+        if (_frame - it->second.lastUsed > PIECE_LIFETIME) {
+            if (it->second.surface) {
+                _pieceBytes -=
+                    static_cast<size_t>(it->second.surface->w) * it->second.surface->h * 4;
+                SDL_FreeSurface(it->second.surface);
+            }
+            it = _pieces.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Blends of colours not seen for a while are cheap to learn again.
+    if (_kernels.size() > 256) _kernels.clear();
+}
+
+}  // namespace engine
