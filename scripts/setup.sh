@@ -7,6 +7,8 @@ PAIRLINK_PACKAGES=(
   nlohmann-json3-dev libfontconfig-dev libpng-dev zlib1g-dev fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-noto-color-emoji
+  # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
+  clang libclang-rt-14-dev
 )
 
 pairlink_missing_packages() {

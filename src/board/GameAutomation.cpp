@@ -105,8 +105,9 @@ Json GameMember() {
 }
 
 Json TapCell(const Json& cmd) {
-    if (!cmd.contains("row") || !cmd["row"].is_number_integer() || !cmd.contains("col") ||
-        !cmd["col"].is_number_integer())
+    // 32-bit integers only: a wider number would wrap round onto another cell.
+    if (!cmd.contains("row") || engine::KindOf(cmd["row"]) != engine::JsonKind::INT32 ||
+        !cmd.contains("col") || engine::KindOf(cmd["col"]) != engine::JsonKind::INT32)
         return engine::Automation::Fail("\"row\" and \"col\" must be integers");
     std::shared_ptr<GameUI> game = FindOpenGameUI();
     if (!game) return engine::Automation::Fail("no game screen is open");

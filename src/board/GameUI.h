@@ -35,6 +35,9 @@ class GameUI : public UIBase {
     static constexpr float ITEM_MOVE_DELAY = 0.5f;  // the glide waits while the link shows
     static constexpr int GOLD_ANI_TIME = 3;
     static constexpr int GOLD_ANI_MAX_NUM = 60;
+    // The highest score a stored level may resume with; no board of the size
+    // bound comes near it, so anything above is damage.
+    static constexpr int MAX_STORED_SCORE = 1'000'000;
     static constexpr const char* BOMB_GUIDE_TEXT = "获得炸弹连接卡，以避免爆炸，否则你会失败!";
     static constexpr const char* RESHUFFLE_LOG = "需要洗牌";
     static constexpr const char* NO_PARTNER_LOG =

@@ -1,7 +1,9 @@
 // The level clock with its resume point, the end of a level (time-out or an
 // empty board) and the answers of the pause and revive forms.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "board/GameModel.h"
 #include "board/GameUI.h"
@@ -23,8 +25,19 @@ int WholeSecondsLeft(const TextTimer* timer) {
 void GameUI::InitTime() {
     int seconds = config.time;
     if (currentLevel && currentLevel->level == SaveModel::GetPlayer().level &&
-        currentLevel->levelRemainTime > 0)
+        currentLevel->levelRemainTime > 0) {
         seconds = currentLevel->levelRemainTime;
+        // A level never has more on its clock than its time limit or a revive
+        // gives; more than that can only be damage.
+        const int most = std::max(config.time, REVIVE_SECONDS);
+        if (seconds > most) {
+            engine::Log::Warning("The stored level clock " + std::to_string(seconds) +
+                                 " s is out of range; the level resumes with " +
+                                 std::to_string(most) + " s");
+            seconds = most;
+            currentLevel->levelRemainTime = most;
+        }
+    }
     IsTiming = false;
     TextTimer* timer = textTimer.Get();
     if (!timer) return;
@@ -38,7 +51,7 @@ void GameUI::InitTime() {
         if (!self || !self->currentLevel) return;
         const int left = WholeSecondsLeft(self->textTimer.Get());
         // The stored resume point is never more than about two seconds behind.
-        if (std::abs(left - self->currentLevel->levelRemainTime) >= 2) {
+        if (std::abs(static_cast<long long>(left) - self->currentLevel->levelRemainTime) >= 2) {
             self->currentLevel->levelRemainTime = left;
             SaveModel::ForceStorageSave();
         }

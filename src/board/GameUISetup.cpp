@@ -93,8 +93,13 @@ void GameUI::InitGame() {
 
 void GameUI::InitScore() {
     ClearScore();
-    if (currentLevel && currentLevel->level == SaveModel::GetPlayer().level)
-        AddScore(currentLevel->star, false);
+    if (!currentLevel || currentLevel->level != SaveModel::GetPlayer().level) return;
+    const int stored = currentLevel->star;
+    const int score = std::clamp(stored, 0, MAX_STORED_SCORE);
+    if (score != stored)
+        engine::Log::Warning("The stored score " + std::to_string(stored) +
+                             " is out of range; the level resumes with " + std::to_string(score));
+    AddScore(score, false);
 }
 
 void GameUI::InitConfig() {
@@ -214,6 +219,13 @@ void GameUI::CreateItems() {
         } else {
             bombRow = currentLevel->bobmPos / cols;
             bombCol = currentLevel->bobmPos % cols;
+        }
+        // A stored countdown longer than a bomb's whole time can only be damage.
+        if (currentLevel->bobmTime > Item::TOTAL_TIME) {
+            engine::Log::Warning("The stored bomb time " + std::to_string(currentLevel->bobmTime) +
+                                 " is out of range; the bomb starts with " +
+                                 std::to_string(Item::TOTAL_TIME) + " seconds");
+            currentLevel->bobmTime = Item::TOTAL_TIME;
         }
         // A stored bomb off the board's tiles is placed afresh, as on a new level.
         const int stored = fresh ? 0 : currentLevel->bobmPos;

@@ -1,5 +1,7 @@
 // The screen's view: labels, buttons, the message handler, the score and gold
 // displays, the bomb guide and the clean-up when the view goes.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -82,7 +84,9 @@ void GameUI::OnMessage(const KeyValuesUpdate& kv) {
 }
 
 void GameUI::AddScore(int score, bool /*showAni*/) {
-    _score += score;
+    // Summed wide: the score stops at the top of int rather than wrapping.
+    _score = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(_score) + score, INT_MIN, INT_MAX));
     if (currentLevel) currentLevel->star = _score;
     ShowText(scoreText, std::to_string(_score));
     SaveModel::ForceStorageSave();

@@ -69,7 +69,43 @@ JsonKind KindOf(const Json& value) {
     return JsonKind::NONE;
 }
 
+namespace {
+
+// Whether no array or object of the text lies more than limit levels deep.
+// Only brackets outside strings count; a text that does not balance is left
+// for the parser to refuse.
+bool NestingWithin(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ParseJson(std::string_view text, Json& out, std::string* error) {
+    // Writing, copying and comparing a tree go down it one call per level, so
+    // a text nested past any file of the game is refused before it is read.
+    if (!NestingWithin(text, MAX_JSON_DEPTH)) {
+        if (error) *error = "nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
+        return false;
+    }
     try {
         Json parsed = Json::parse(text.begin(), text.end());
         out = std::move(parsed);

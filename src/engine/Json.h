@@ -41,8 +41,11 @@ const char* JsonKindName(JsonKind kind);  // "none", "object", ..., "boolean"
 // null (and anything that is not a JSON value) is NONE.
 JsonKind KindOf(const Json& value);
 
-// False (with a message in *error when given) on malformed text; out is then
-// left as it was. Never throws.
+// The deepest nesting of arrays and objects a text may have.
+constexpr int MAX_JSON_DEPTH = 512;
+
+// False (with a message in *error when given) on malformed text or on text
+// nested deeper than MAX_JSON_DEPTH; out is then left as it was. Never throws.
 bool ParseJson(std::string_view text, Json& out, std::string* error = nullptr);
 
 // Compact text, no whitespace; UTF-8 is written as is. Invalid UTF-8 inside a

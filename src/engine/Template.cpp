@@ -1,5 +1,8 @@
 #include "engine/Template.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -21,21 +24,45 @@ void TemplateContext::RunDeferred() {
 
 namespace {
 
-GameObject* BuildNode(const Json& node, Transform* parent, TemplateContext& context) {
+// Deeper than any view of the game; a tree past it is cut off there.
+constexpr int MAX_NODE_DEPTH = 100;
+
+// The nested templates being built right now, outermost first. A template
+// that names one of them (itself, or one that leads back to it) would be
+// built for ever.
+std::vector<std::string>& NestedTemplates() {
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+GameObject* BuildNode(const Json& node, Transform* parent, TemplateContext& context, int depth) {
     if (!node.is_object()) {
         Log::Error("View template node is not an object");
+        return nullptr;
+    }
+    if (depth > MAX_NODE_DEPTH) {
+        Log::Error("View template nested deeper than " + std::to_string(MAX_NODE_DEPTH) +
+                   " levels; the rest is left out");
         return nullptr;
     }
     GameObject* go = nullptr;
     if (node.contains("template") && node["template"].is_string()) {
         // A nested template: its tree, then this node's overrides.
-        auto nested = Assets::Load<ViewTemplate>(node["template"].get<std::string>());
+        const std::string path = node["template"].get<std::string>();
+        std::vector<std::string>& building = NestedTemplates();
+        if (std::find(building.begin(), building.end(), path) != building.end()) {
+            Log::Error("View template nests itself: " + path);
+            return nullptr;
+        }
+        auto nested = Assets::Load<ViewTemplate>(path);
         if (!nested) {
-            Log::Error("Nested view template not found: " + node["template"].get<std::string>());
+            Log::Error("Nested view template not found: " + path);
             return nullptr;
         }
         TemplateContext inner;
-        go = BuildNode(nested->root, parent, inner);
+        building.push_back(path);
+        go = BuildNode(nested->root, parent, inner, depth + 1);
+        building.pop_back();
         if (!go) return nullptr;
         inner.RunDeferred();
     } else {
@@ -79,7 +106,8 @@ GameObject* BuildNode(const Json& node, Transform* parent, TemplateContext& cont
         }
     }
     if (node.contains("children") && node["children"].is_array())
-        for (const Json& child : node["children"]) BuildNode(child, go->GetTransform(), context);
+        for (const Json& child : node["children"])
+            BuildNode(child, go->GetTransform(), context, depth + 1);
     return go;
 }
 
@@ -88,7 +116,7 @@ GameObject* BuildNode(const Json& node, Transform* parent, TemplateContext& cont
 GameObject* BuildFromTemplate(const Json& description, Transform* parent) {
     World::BuildScope scope;
     TemplateContext context;
-    GameObject* root = BuildNode(description, parent, context);
+    GameObject* root = BuildNode(description, parent, context, 0);
     context.RunDeferred();
     return root;
 }
@@ -101,7 +129,10 @@ bool ReadFloat(const Json& j, const char* key, float& out) {
 
 bool ReadInt(const Json& j, const char* key, int& out) {
     if (!j.is_object() || !j.contains(key) || !j[key].is_number()) return false;
-    out = static_cast<int>(j[key].get<double>());
+    // A number past int is as mistyped as a string: it leaves the value as is.
+    const double value = j[key].get<double>();
+    if (!(value >= INT_MIN && value <= INT_MAX)) return false;
+    out = static_cast<int>(value);
     return true;
 }
 

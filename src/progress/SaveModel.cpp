@@ -29,6 +29,23 @@ std::filesystem::path FreeBrokenFile(const std::string& dir) {
     }
 }
 
+// Whether every member of the stored object that names a field of the record
+// came through as it stands. Members that name no field are ignored, as they
+// always are; a member of the wrong kind keeps the field's default, and then
+// the stored value would be gone with the next save.
+bool TakenWhole(const engine::Json& stored, const engine::Json& read) {
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        auto field = read.find(it.key());
+        if (field == read.end()) continue;
+        if (it->is_object() && field->is_object()) {
+            if (!TakenWhole(*it, *field)) return false;
+        } else if (*it != *field) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void SaveModel::DeSerialize() {
@@ -50,10 +67,22 @@ void SaveModel::DeSerialize() {
         return;
     }
     player = engine::FromJson<Save>(stored);
+    if (!TakenWhole(stored, engine::ToJson(*player))) {
+        engine::Log::Error(
+            "The stored player record has members that could not be read; they take their "
+            "defaults and the whole text is kept in " +
+            KeepRecordCopy(text));
+    }
     CheckSave();
 }
 
 void SaveModel::KeepBrokenRecord(const std::string& text, const std::string& why) {
+    const std::string kept = KeepRecordCopy(text);
+    engine::Log::Error("The stored player record could not be read (" + why +
+                       "); its text is kept in " + kept + "; a new record is started");
+}
+
+std::string SaveModel::KeepRecordCopy(const std::string& text) {
     engine::Prefs::SetString(BROKEN_SAVE_KEY, text);
     std::string kept = std::string("the preference ") + BROKEN_SAVE_KEY;
     std::string dir = engine::Prefs::DataDir();
@@ -72,8 +101,7 @@ void SaveModel::KeepBrokenRecord(const std::string& text, const std::string& why
         else
             engine::Log::Error("The broken player record could not be written to " + file.string());
     }
-    engine::Log::Error("The stored player record could not be read (" + why +
-                       "); its text is kept in " + kept + "; a new record is started");
+    return kept;
 }
 
 Save& SaveModel::GetPlayer() {

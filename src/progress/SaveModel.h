@@ -70,4 +70,7 @@ class SaveModel {
 
   private:
     static void KeepBrokenRecord(const std::string& text, const std::string& why);
+    // Keeps the text under BROKEN_SAVE_KEY and in a file beside the store;
+    // answers where it went.
+    static std::string KeepRecordCopy(const std::string& text);
 };

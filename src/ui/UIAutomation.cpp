@@ -105,6 +105,10 @@ void InstallUIAutomation() {
         double timeout = cmd.contains("timeout") && cmd["timeout"].is_number()
                              ? cmd["timeout"].get<double>()
                              : 5.0;
+        // The same bound as "wait": a count of frames that fits an int.
+        if (timeout < 0 || timeout > 1e6)
+            return engine::Automation::Fail(
+                "\"timeout\" must be a number of seconds from 0 to 1e6");
         int frames = static_cast<int>(std::ceil(timeout * 60 - 1e-9));
         auto showing = [&] {
             for (auto& registered : UIManager::_DicALLUIForms.Names()) {

@@ -1,3 +1,4 @@
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -5,6 +6,7 @@
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Template.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -96,6 +98,48 @@ TEST_F(AssetsTest, ViewTemplateBuildsTreeWithComponentsAndInactiveChildren) {
     GameObject* other = vt->Instantiate(card->GetTransform());
     EXPECT_NE(other, card);
     EXPECT_EQ(other->GetTransform()->GetParent(), card->GetTransform());
+}
+
+// A template that leads back to itself, directly or through another, is built
+// once and the way back is cut with an error; a tree past the depth bound is
+// cut there too. Neither runs out of stack.
+TEST_F(AssetsTest, TemplatesThatNestThemselvesOrGoTooDeepAreCutOff) {
+    Write("Prefabs/Self.json", R"({"name":"Self","children":[{"template":"Prefabs/Self"}]})");
+    Write("Prefabs/A.json", R"({"name":"A","children":[{"template":"Prefabs/B"}]})");
+    Write("Prefabs/B.json", R"({"name":"B","children":[{"template":"Prefabs/A"}]})");
+    std::string deep = R"({"name":"Top")";
+    for (int i = 0; i < 150; ++i) deep += R"(,"children":[{"name":"n")";
+    for (int i = 0; i < 150; ++i) deep += "}]";
+    deep += "}";
+    Write("Prefabs/Deep.json", deep);
+    struct Case {
+        const char* path;
+        const char* error;
+    };
+    for (const Case& c : {Case{"Prefabs/Self", "View template nests itself: Prefabs/Self"},
+                          Case{"Prefabs/A", "View template nests itself: Prefabs/B"},
+                          Case{"Prefabs/Deep", "View template nested deeper than 100 levels"}}) {
+        auto vt = Assets::Load<ViewTemplate>(c.path);
+        ASSERT_TRUE(vt) << c.path;
+        LogCapture capture;
+        GameObject* root = vt->Instantiate();
+        ASSERT_NE(root, nullptr) << c.path;
+        EXPECT_TRUE(capture.Contains(LogLevel::ERROR, c.error)) << c.path;
+    }
+}
+
+// Whole numbers past int in a template leave the field as it was.
+TEST_F(AssetsTest, TemplateIntegersPastIntLeaveTheFieldAlone) {
+    for (const char* number : {"6e18", "-6e18", "2147483648", "1e400"}) {
+        int layer = 7;
+        Json node;
+        if (!ParseJson(std::string(R"({"layer":)") + number + "}", node)) continue;
+        EXPECT_FALSE(ReadInt(node, "layer", layer)) << number;
+        EXPECT_EQ(layer, 7) << number;
+    }
+    int layer = 0;
+    EXPECT_TRUE(ReadInt(Json{{"layer", -2147483648LL}}, "layer", layer));
+    EXPECT_EQ(layer, INT_MIN);
 }
 
 TEST_F(AssetsTest, MalformedTemplateIsLoggedNotThrown) {

@@ -1,6 +1,8 @@
 // Dealing a level: grid sizes, pairs, odd boards, the bomb, resuming a stored
 // level, the shuffle and storing the board.
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <map>
 
 #include "GameUITestFixture.h"
@@ -182,6 +184,57 @@ TEST_F(GameUITest, DamagedStoredBoardsAreDealtAfreshAndStrayBombsPlacedAgain) {
         ASSERT_NE(game->bombItem.Get(), nullptr) << c.what;
         const Point bomb = game->bombItem->pos;
         EXPECT_TRUE(bomb.x >= 1 && bomb.x <= 2 && bomb.y >= 1 && bomb.y <= 2) << c.what;
+    }
+}
+
+// The numbers a resumed level takes from the record: out of range they are
+// repaired with a warning, and playing on from any of them neither wraps the
+// score nor the clock's resume point.
+TEST_F(GameUITest, StoredScoreClockAndBombTimeOutOfRangeAreRepaired) {
+    struct Case {
+        const char* what;
+        int star, remain, bombTime;
+        int score;            // the score the level resumes with
+        float clock;          // seconds on the clock when it opens
+        float bomb;           // seconds on the bomb when it opens
+        const char* warning;  // nullptr: nothing to repair
+    };
+    const std::vector<Case> cases = {
+        {"in range", 7, 90, 30, 7, 90, 30, nullptr},
+        {"the top score", INT_MAX, 90, 30, GameUI::MAX_STORED_SCORE, 90, 30, "stored score"},
+        {"a negative score", -5, 90, 30, 0, 90, 30, "stored score"},
+        {"the longest clock", 7, INT_MAX, 30, 7, 120, 30, "stored level clock"},
+        {"the lowest clock", 7, INT_MIN, 30, 7, 100, 30, nullptr},
+        {"the longest bomb", 7, 90, INT_MAX, 7, 90, Item::TOTAL_TIME, "stored bomb time"},
+        {"the lowest bomb", 7, 90, INT_MIN, 7, 90, Item::TOTAL_TIME, nullptr},
+    };
+    for (const Case& c : cases) {
+        UseLevel({.rows = 2, .cols = 2, .time = 100, .haveBomb = true});
+        StoreBoard({{1, 1}, {2, 2}}, 1, 1 * 4 + 1, c.bombTime);
+        Player().currentLevel.star = c.star;
+        Player().currentLevel.levelRemainTime = c.remain;
+        SaveModel::ForceStorageSave();
+        engine::LogCapture capture;
+        Open();
+        EXPECT_EQ(game->_score, c.score) << c.what;
+        EXPECT_NEAR(ClockLeft(), c.clock, 0.05) << c.what;
+        ASSERT_NE(game->bombItem.Get(), nullptr) << c.what;
+        EXPECT_NEAR(game->bombItem->nowSec, c.bomb, 0.05) << c.what;
+        if (c.warning)
+            EXPECT_TRUE(capture.Contains(engine::LogLevel::WARNING, c.warning)) << c.what;
+        else
+            EXPECT_EQ(capture.Count(engine::LogLevel::WARNING), 0) << c.what;
+        // Play on: a removal, its stars and a few seconds of clock.
+        Tap(1, 1);
+        Tap(1, 2);
+        Seconds(3);
+        EXPECT_GE(game->_score, c.score) << c.what;
+        EXPECT_LE(std::abs(Player().currentLevel.levelRemainTime -
+                           static_cast<int>(std::floor(ClockLeft()))),
+                  2)
+            << c.what;
+        game.reset();
+        ResetForms();
     }
 }
 

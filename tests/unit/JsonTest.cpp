@@ -119,6 +119,43 @@ TEST_F(JsonTest, MalformedTextFailsWithMessageAndLeavesTargetAlone) {
     EXPECT_FALSE(ParseJson("[", j));  // no error string wanted
 }
 
+// Nesting up to the bound reads; one level more is refused before it is read,
+// whatever kind of bracket and however many strings hold brackets of their own.
+TEST_F(JsonTest, NestingPastTheBoundIsRefused) {
+    auto nested = [](int depth, char open, char close, const std::string& inner) {
+        return std::string(static_cast<size_t>(depth), open) + inner +
+               std::string(static_cast<size_t>(depth), close);
+    };
+    struct Case {
+        std::string text;
+        bool reads;
+    };
+    const std::string deepArray = nested(engine::MAX_JSON_DEPTH, '[', ']', "");
+    std::string deepObject;
+    for (int i = 0; i < engine::MAX_JSON_DEPTH + 1; ++i) deepObject += "{\"a\":";
+    deepObject += "1" + std::string(engine::MAX_JSON_DEPTH + 1, '}');
+    const std::vector<Case> cases = {
+        {deepArray, true},
+        {nested(engine::MAX_JSON_DEPTH + 1, '[', ']', ""), false},
+        {deepObject, false},
+        {nested(100000, '[', ']', ""), false},
+        // Brackets inside strings, escaped quotes included, are text.
+        {"[\"" + std::string(2000, '[') + "\\\"" + std::string(2000, '{') + "\"]", true},
+    };
+    for (const Case& c : cases) {
+        Json j = {{"kept", 1}};
+        std::string error;
+        EXPECT_EQ(ParseJson(c.text, j, &error), c.reads) << c.text.substr(0, 40);
+        if (!c.reads) {
+            EXPECT_NE(error.find("nested deeper than 512 levels"), std::string::npos) << error;
+            EXPECT_EQ(j, (Json{{"kept", 1}}));
+        }
+    }
+    Json j;
+    ASSERT_TRUE(ParseJson(deepArray, j));
+    EXPECT_EQ(WriteJson(j), deepArray);
+}
+
 TEST_F(JsonTest, WritesCompactTextWithUtf8AsIs) {
     Json j = Parse(R"({ "b" : [1, 2.5, true, null], "a" : "中文 é", "n" : {"x" : -3} })");
     EXPECT_EQ(WriteJson(j), R"({"b":[1,2.5,true,null],"a":"中文 é","n":{"x":-3}})");

@@ -158,6 +158,42 @@ TEST_F(SaveModelTest, BrokenStoredRecordIsKeptAndReplaced) {
     EXPECT_EQ(Prefs::GetString("USER_SAVE_BROKEN"), "[1]");
 }
 
+// A record that reads, but not whole (a member of the wrong kind takes its
+// default), goes on with what it has; its whole text is kept first, since the
+// next save would lose the rest. A record read whole keeps no copy.
+TEST_F(SaveModelTest, ARecordReadOnlyInPartIsKeptBeforeItIsStoredAgain) {
+    struct Case {
+        const char* text;
+        bool kept;
+        int gold;  // what the record goes on with
+    };
+    const std::vector<Case> cases = {
+        {R"({"name":"n","gold":"12"})", true, 300},
+        {R"({"name":"n","gold":12.5})", true, 300},
+        {R"({"name":"n","gold":12,"galleryIds":[1,"2"]})", true, 12},
+        {R"({"name":"n","gold":12,"currentLevel":[]})", true, 12},
+        {R"({"name":"n","gold":12,"currentLevel":{"star":"9"}})", true, 12},
+        {R"({"name":"n","gold":4294967296})", true, 300},
+        {R"({"name":"n","gold":12,"unknown":{"x":1}})", false, 12},
+        {R"({"name":"n","gold":12,"currentLevel":{"star":9,"later":true}})", false, 12},
+        {R"({"name":"n","gold":12.0})", true, 300},
+    };
+    for (const Case& c : cases) {
+        coretest::TempDir dir("partial-save");
+        Prefs::Open(dir.path.string());
+        SaveModel::player.reset();
+        Prefs::SetString("USER_SAVE", c.text);
+        LogCapture capture;
+        SaveModel::DeSerialize();
+        EXPECT_EQ(SaveModel::GetPlayer().name, "n") << c.text;
+        EXPECT_EQ(SaveModel::GetPlayer().gold, c.gold) << c.text;
+        EXPECT_EQ(Prefs::GetString("USER_SAVE_BROKEN"), c.kept ? c.text : "") << c.text;
+        EXPECT_EQ(std::filesystem::exists(dir.path / "USER_SAVE.broken-1.txt"), c.kept) << c.text;
+        EXPECT_EQ(capture.Contains(LogLevel::ERROR, "could not be read"), c.kept) << c.text;
+        Prefs::Close();
+    }
+}
+
 TEST_F(SaveModelTest, GoldRules) {
     SaveModel::DeSerialize();
     Save& player = SaveModel::GetPlayer();
