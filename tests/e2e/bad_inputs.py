@@ -364,6 +364,16 @@ def resumed_number(field, value, log, expect):
     return row
 
 
+def screenshot_to_full_device(case):
+    g = case.game(level=1)
+    g.step(2)
+    reply = g.send({"cmd": "screenshot", "file": "/dev/full"})
+    check(reply.get("ok") is False and "/dev/full" in reply.get("error", ""),
+          "a screenshot to a full device answered %s" % reply)
+    check(os.path.exists("/dev/full"), "the device itself was touched")
+    case.finish(g)
+
+
 def self_nesting_template(case):
     path = os.path.join(case.own_assets(), "Prefabs", "UI", "MainUI.json")
     with open(path) as f:
@@ -441,6 +451,7 @@ ROWS = [
                                        "bomb %s" % game["bomb"]))),
     ("a stored score that is not a number", mistyped_resume),
     ("a view template that nests itself", self_nesting_template),
+    ("a screenshot to /dev/full", screenshot_to_full_device),
     ("automation commands and native messages past every bound", refused_commands),
 ]
 
