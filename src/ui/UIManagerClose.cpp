@@ -200,8 +200,10 @@ void UIManager::FadOutClose(std::function<void()> closeAction) {
 
 void UIManager::ClearPopUIByTypeName(const std::type_info& type) {
     std::vector<FormPtr> matching;
-    for (auto& p : _StaPopUpForms)
-        if (typeid(*p) == type) matching.push_back(p);
+    for (auto& p : _StaPopUpForms) {
+        const UIBase& form = *p;  // typeid of a plain reference: nothing to evaluate twice
+        if (typeid(form) == type) matching.push_back(p);
+    }
     for (auto& p : matching) {
         RemoveFirst(_StaPopUpForms, p);
         _DicALLUIForms.Remove(p->uiName);
