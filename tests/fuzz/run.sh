@@ -5,9 +5,10 @@
 #
 #   tests/fuzz/run.sh [SECONDS_PER_TARGET] [TARGET...]
 #
-# SECONDS_PER_TARGET defaults to 3. Inputs found along the way go to
-# build-fuzz/corpus/<target>/ (kept from run to run); the seeds in
-# tests/fuzz/<target>/ are only read.
+# SECONDS_PER_TARGET defaults to 3. A run of a minute or more keeps the inputs
+# it finds in build-fuzz/corpus/<target>/ and starts from them next time; a
+# shorter one (the smoke run of ./test) starts from the seeds alone, so that
+# its time stays what it is. The seeds in tests/fuzz/<target>/ are only read.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 seconds="${1:-3}"
@@ -30,10 +31,16 @@ cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >"$build/build.log" 2
 }
 
 mkdir -p "$build/findings"
+if [ "$seconds" -ge 60 ]; then
+  corpora="$build/corpus"
+else
+  corpora="$build/corpus-smoke"
+  rm -rf "$corpora"
+fi
 # The targets run side by side; each reports when all are done.
 pids=()
 for target in "${targets[@]}"; do
-  corpus="$build/corpus/$target"
+  corpus="$corpora/$target"
   mkdir -p "$corpus"
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     "$build/tests/fuzz/pairlink_fuzz_$target" -max_total_time="$seconds" -timeout=30 \
