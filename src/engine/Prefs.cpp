@@ -1,8 +1,8 @@
 #include "engine/Prefs.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -124,6 +124,13 @@ void LoadFile() {
     const fs::path path = FilePath();
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(path, ec))) return;
+    // Only a regular file is read: a pipe or a device there would stall the
+    // start, a directory cannot be read. Whatever it is goes aside.
+    if (!fs::is_regular_file(fs::status(path, ec))) {
+        Log::Info("Preference file is not a regular file: " + path.string());
+        MoveBrokenFileAside(path);
+        return;
+    }
 
     std::string text;
     Json parsed;

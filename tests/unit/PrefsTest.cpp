@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -234,6 +235,19 @@ TEST_F(PrefsTest, ADirectoryUnderTheTemporaryNameDoesNotStopSaving) {
     EXPECT_EQ(Prefs::Flushed()["k"], "v2");
     Prefs::Open(dir.string());
     EXPECT_EQ(Prefs::GetString("k"), "v2");
+}
+
+// A pipe named prefs.json would stall the start on its first read: it is
+// moved aside like any store that cannot be read, and saving works.
+TEST_F(PrefsTest, AStoreThatIsNoRegularFileIsMovedAsideWithoutReadingIt) {
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    Prefs::Open(dir.string());
+    EXPECT_TRUE(Prefs::Keys().empty());
+    EXPECT_EQ(fs::status(fs::path(File().string() + ".broken-1")).type(), fs::file_type::fifo);
+    Prefs::SetString("k", "v");
+    Prefs::Save();
+    EXPECT_EQ(ReadFile(File()), R"({"k":"v"})");
 }
 
 TEST_F(PrefsTest, WriteFailureIsLoggedAndKeepsOldFile) {
