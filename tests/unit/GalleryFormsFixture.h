@@ -107,16 +107,6 @@ class GalleryFormsTest : public gametest::GameUITest {
         return image && image->sprite ? image->sprite->path : "<no sprite " + path + ">";
     }
 
-    // Presses and releases at the centre of the object, as a finger does.
-    void TapAt(engine::Transform* target) {
-        ASSERT_NE(target, nullptr);
-        engine::Vector2 pixel;
-        ASSERT_TRUE(engine::EventSystem::CenterPixel(target, pixel));
-        engine::Input::InjectPointerDown(pixel);
-        Frames(1);
-        engine::Input::InjectPointerUp(pixel);
-        Frames(1);
-    }
     void TapChild(const engine::Transform* parent, const std::string& path) {
         engine::Transform* child = Child(parent, path);
         ASSERT_NE(child, nullptr) << path;

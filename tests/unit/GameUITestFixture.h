@@ -205,6 +205,17 @@ class GameUITest : public EngineTest {
     }
     void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
 
+    // Presses and releases at the centre of the object, as a finger does.
+    void TapAt(engine::Transform* target) {
+        ASSERT_NE(target, nullptr);
+        engine::Vector2 pixel;
+        ASSERT_TRUE(engine::EventSystem::CenterPixel(target, pixel));
+        engine::Input::InjectPointerDown(pixel);
+        Frames(1);
+        engine::Input::InjectPointerUp(pixel);
+        Frames(1);
+    }
+
     float ClockLeft() const {
         const TextTimer* timer = game->textTimer.Get();
         return timer ? timer->getTime() / 10000.0f : -1;

@@ -101,16 +101,6 @@ class LobbyFormsTest : public gametest::GameUITest {
         return label ? label->text : "<no label " + path + ">";
     }
 
-    // Presses and releases at the centre of the object, as a finger does.
-    void TapAt(engine::Transform* target) {
-        ASSERT_NE(target, nullptr);
-        engine::Vector2 pixel;
-        ASSERT_TRUE(engine::EventSystem::CenterPixel(target, pixel));
-        engine::Input::InjectPointerDown(pixel);
-        Frames(1);
-        engine::Input::InjectPointerUp(pixel);
-        Frames(1);
-    }
     void TapChild(const std::shared_ptr<UIBase>& form, const std::string& path) {
         engine::Transform* child = Child(form, path);
         ASSERT_NE(child, nullptr) << path;
