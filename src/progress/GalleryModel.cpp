@@ -1,8 +1,10 @@
 #include "progress/GalleryModel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Config.h"
+#include "core/Const.h"
 #include "core/JsonExtention.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -125,4 +127,22 @@ std::optional<GalleryData> GalleryModel::GetGalleryById(int id) {
     for (const auto& gallery : galleryData)
         if (gallery.id == id) return gallery;
     return std::nullopt;
+}
+
+std::vector<GalleryState> GalleryModel::GetGalleryStates() {
+    EnsureLoaded();
+    const int gold = SaveModel::GetPlayer().gold;
+    std::vector<GalleryState> states;
+    states.reserve(galleryData.size());
+    for (const GalleryData& gallery : galleryData) {
+        GalleryState state;
+        state.gallery = gallery;
+        state.owned = Holds(alreadyGalleryData, gallery.id);
+        state.used = Holds(currentGalleryData, gallery.id);
+        state.pay = gallery.unlockType == Const::UNLOCK_TYPE_PAY;
+        state.price = gallery.gold;
+        state.affordable = gold >= gallery.gold;
+        states.push_back(std::move(state));
+    }
+    return states;
 }

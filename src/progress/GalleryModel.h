@@ -6,6 +6,16 @@
 
 #include "core/ConfigRecords.h"
 
+// What the gallery screen shows of one set.
+struct GalleryState {
+    GalleryData gallery;
+    bool owned = false;
+    bool used = false;
+    bool pay = false;         // unlocked with gold ("pay"); otherwise by a video
+    int price = 0;            // the gold a "pay" set costs
+    bool affordable = false;  // the player's gold covers the price
+};
+
 // Owning, switching on and off and picking tile-picture sets, and the sprite
 // name of a tile picture. The lists follow configuration order and are rebuilt
 // from the player record whenever its id lists change.
@@ -30,6 +40,8 @@ class GalleryModel {
     // itemType receives the picture number. "" for an empty cell (-1).
     static std::string GetImgByType(int galleryId, int type, int& itemType);
     static std::optional<GalleryData> GetGalleryById(int id);
+    // Every configured set in configuration order, with what the player has of it.
+    static std::vector<GalleryState> GetGalleryStates();
 
     // Refills all three lists from the configuration and the player record.
     static void Refresh();

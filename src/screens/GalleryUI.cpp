@@ -19,8 +19,16 @@ constexpr int PICTURES_ON_A_CARD = 5;
 constexpr engine::Color AFFORDABLE{1, 1, 1, 1};
 constexpr engine::Color TOO_DEAR{1, 0, 0, 1};
 
-bool IsPay(const GalleryData& gd) {
-    return gd.unlockType == Const::UNLOCK_TYPE_PAY;
+// The state of the card's set in the model's answer; a set the answer lacks
+// shows as not owned.
+GalleryState StateOf(const std::vector<GalleryState>& states, const GalleryData& gd) {
+    for (const GalleryState& state : states)
+        if (state.gallery.id == gd.id) return state;
+    GalleryState missing;
+    missing.gallery = gd;
+    missing.pay = gd.unlockType == Const::UNLOCK_TYPE_PAY;
+    missing.price = gd.gold;
+    return missing;
 }
 
 }  // namespace
@@ -61,8 +69,8 @@ void GalleryUI::Refresh() {
 void GalleryUI::InitItems() {
     engine::Transform* content = FindAChild("Content");
     if (!content) return;
-    if (GalleryModel::galleryData.empty()) GalleryModel::Refresh();
-    for (const GalleryData& gd : GalleryModel::galleryData) {
+    for (const GalleryState& state : GalleryModel::GetGalleryStates()) {
+        const GalleryData& gd = state.gallery;
         engine::GameObject* card =
             ViewUtils::CreateFromTemplateAndSetParent(content, "GalleryItem");
         if (!card) continue;
@@ -74,7 +82,7 @@ void GalleryUI::InitItems() {
             rect->anchoredPosition.y -=
                 static_cast<float>(_cards.size()) * (rect->GetSize().y + CARD_GAP);
         _cards.push_back({engine::Ref<engine::Transform>(item), gd});
-        InitSingleItem(item, gd);
+        DrawCard(item, state);
     }
 }
 
@@ -92,9 +100,15 @@ std::function<void()> GalleryUI::CardCall(engine::Transform* item, const Gallery
 
 void GalleryUI::InitSingleItem(engine::Transform* item, const GalleryData& gd) {
     if (!item) return;
-    const bool owned = GalleryModel::HaveThisGallery(gd.id);
-    const bool used = GalleryModel::GalleryUsed(gd.id);
-    const bool pay = IsPay(gd);
+    DrawCard(item, StateOf(GalleryModel::GetGalleryStates(), gd));
+}
+
+void GalleryUI::DrawCard(engine::Transform* item, const GalleryState& state) {
+    if (!item) return;
+    const GalleryData& gd = state.gallery;
+    const bool owned = state.owned;
+    const bool used = state.used;
+    const bool pay = state.pay;
 
     if (FindAChild<engine::Text>(item, "Title")) ViewUtils::SetText(item, "Title", gd.name);
     for (int i = 1; i <= PICTURES_ON_A_CARD; ++i) {
@@ -110,10 +124,9 @@ void GalleryUI::InitSingleItem(engine::Transform* item, const GalleryData& gd) {
     SetActive(item, "ButtonGroup/AdBtn", !owned && !pay);
     SetActive(item, "ButtonGroup/PayBtn", pay && !owned);
     if (FindAChild<engine::Text>(item, "PayBtn/Value")) {
-        ViewUtils::SetText(item, "PayBtn/Value", std::to_string(gd.gold));
+        ViewUtils::SetText(item, "PayBtn/Value", std::to_string(state.price));
         if (pay && !owned)
-            ViewUtils::SetTextColor(item, "PayBtn/Value",
-                                    SaveModel::GetPlayer().gold >= gd.gold ? AFFORDABLE : TOO_DEAR);
+            ViewUtils::SetTextColor(item, "PayBtn/Value", state.affordable ? AFFORDABLE : TOO_DEAR);
     }
 
     // Binding replaces the button's listeners, so a card drawn again keeps one each.
@@ -159,10 +172,11 @@ void GalleryUI::OnClickPay(engine::Transform* item, const GalleryData& gd) {
     if (!SaveModel::CheckGold(gd.gold, true)) return;
     SaveModel::UseGold(gd.gold);
     GalleryModel::UnlockGallery(gd.id);
-    InitSingleItem(item, gd);
+    const std::vector<GalleryState> states = GalleryModel::GetGalleryStates();
+    DrawCard(item, StateOf(states, gd));
     // The gold left shows here, on the other prices and on the screens below.
     Refresh();
-    RefreshPrices();
+    RefreshPrices(states);
     SendMsg(MyMessageType::GAME_UI, MyMessage::REFRESH_RES);
 }
 
@@ -172,11 +186,12 @@ engine::Transform* GalleryUI::CardOf(int galleryId) const {
     return nullptr;
 }
 
-void GalleryUI::RefreshPrices() {
-    const int gold = SaveModel::GetPlayer().gold;
+void GalleryUI::RefreshPrices(const std::vector<GalleryState>& states) {
     for (const Card& card : _cards) {
         engine::Transform* item = card.item.Get();
-        if (!item || !IsPay(card.gd) || GalleryModel::HaveThisGallery(card.gd.id)) continue;
-        ViewUtils::SetTextColor(item, "PayBtn/Value", gold >= card.gd.gold ? AFFORDABLE : TOO_DEAR);
+        if (!item) continue;
+        const GalleryState state = StateOf(states, card.gd);
+        if (!state.pay || state.owned) continue;
+        ViewUtils::SetTextColor(item, "PayBtn/Value", state.affordable ? AFFORDABLE : TOO_DEAR);
     }
 }

@@ -9,6 +9,8 @@
 #include "engine/ui/Text.h"
 #include "ui/UIBase.h"
 
+struct GalleryState;
+
 // The picture-set pop-up: one card per configured set, in table order, with
 // five sample pictures, the title, whether the set is in use or only owned,
 // and the ways to unlock it (gold or a rewarded video). Tapping an owned card
@@ -29,7 +31,8 @@ class GalleryUI : public UIBase {
     void Attach();
     void Refresh();
 
-    // One card per set under "Content", each drawn from the gallery rules.
+    // One card per set under "Content", all drawn from one answer of the
+    // gallery rules.
     void InitItems();
     // Draws the card of the set again from the rules (called after every change).
     void InitSingleItem(engine::Transform* item, const GalleryData& gd);
@@ -51,6 +54,8 @@ class GalleryUI : public UIBase {
     // A card's handler that runs while both the form and the card exist.
     template <class Method>
     std::function<void()> CardCall(engine::Transform* item, const GalleryData& gd, Method method);
+    // Draws one card from the state of its set.
+    void DrawCard(engine::Transform* item, const GalleryState& state);
     // The price labels of the locked sets follow the gold left.
-    void RefreshPrices();
+    void RefreshPrices(const std::vector<GalleryState>& states);
 };

@@ -3,10 +3,12 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/Loop.h"
+#include "services/DesktopNative.h"
 #include "services/NativeCallbacks.h"
 
 void AdsManager::Awake() {
-    NativeCallbacks::Install();
+    ListenToNative();
     AdsManager* live = instance.Get();
     if (live && live != this) {
         engine::Destroy(GetGameObject());
@@ -21,6 +23,7 @@ void AdsManager::OnDestroy() {
 
 NativeBridge& AdsManager::Bridge() {
     if (!_androidBridge) _androidBridge = NativeBridge::GetInstance(AndroidBridge);
+    if (!_androidBridge) _androidBridge = DesktopNative::Instance();
     return *_androidBridge;
 }
 
@@ -101,4 +104,26 @@ void AdsManager::OnJavaMassage(std::string msg) {
     std::function<void(JavaMassage)> action = std::move(onJavaMassageAction);
     onJavaMassageAction = nullptr;
     action(javaMassage);
+}
+
+void AdsManager::ListenToNative() {
+    static int systemId = 0;
+    if (systemId) return;
+    systemId = engine::Loop::AddSystem(engine::FrameSlot::INPUT, [] { DeliverNativeCalls(); });
+}
+
+void AdsManager::DeliverNativeCalls() {
+    for (NativeCallbacks::Call& call : NativeCallbacks::Take()) {
+        AdsManager* ads = instance.Get();
+        if (!ads) {
+            engine::Log::Warning("No AdsManager for the native call: " + call.method);
+            continue;
+        }
+        if (call.method == NativeCallbacks::ON_JAVA_BACK)
+            ads->OnJavaBack();
+        else if (call.method == NativeCallbacks::ON_JAVA_MASSAGE)
+            ads->OnJavaMassage(std::move(call.arg));
+        else
+            engine::Log::Warning("AdsManager has no native callback: " + call.method);
+    }
 }

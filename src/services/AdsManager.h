@@ -57,6 +57,14 @@ class AdsManager : public engine::Component {
     // is not a JSON object gives a message with IsOn false and calls nobody.
     void OnJavaMassage(std::string msg);
 
+    // Main loop: hands the native side's calls to the live bridge object at
+    // the start of every frame (done once, later calls do nothing).
+    static void ListenToNative();
+    // Main loop: runs every call posted before it began, oldest first; calls
+    // posted meanwhile wait for the next frame. A call that no bridge object
+    // is there to take is logged and dropped.
+    static void DeliverNativeCalls();
+
   protected:
     void Awake() override;
     void OnDestroy() override;

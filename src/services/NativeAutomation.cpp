@@ -6,6 +6,7 @@
 #include "engine/Automation.h"
 #include "engine/Json.h"
 #include "engine/Time.h"
+#include "services/AdsManager.h"
 #include "services/DesktopNative.h"
 #include "services/NativeCallbacks.h"
 
@@ -41,7 +42,7 @@ Json NativeCommand(const Json& cmd) {
 }  // namespace
 
 void InstallNativeAutomation() {
-    NativeCallbacks::Install();
+    AdsManager::ListenToNative();
     engine::Automation::AddStateMember("native", NativeMember);
     engine::Automation::AddCommand("native", NativeCommand);
 }

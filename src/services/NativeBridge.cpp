@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "services/DesktopNative.h"
-
 namespace {
 std::shared_ptr<NativeBridge>& Installed() {
     static std::shared_ptr<NativeBridge> installed;
@@ -17,6 +15,5 @@ void NativeBridge::Install(std::shared_ptr<NativeBridge> bridge) {
 
 std::shared_ptr<NativeBridge> NativeBridge::GetInstance(std::string_view className) {
     (void)className;
-    if (Installed()) return Installed();
-    return DesktopNative::Instance();
+    return Installed();
 }

@@ -27,12 +27,12 @@ class NativeBridge {
     // Running on a phone; vibration exists only there.
     virtual bool IsMobile() const { return false; }
 
-    // Makes this the native side for every later fetch; null goes back to the
-    // desktop stand-in. Main loop only.
+    // Makes this the native side for every later fetch; null takes it away
+    // (the game then falls back to the desktop stand-in). Main loop only.
     static void Install(std::shared_ptr<NativeBridge> bridge);
     // The bridge object that the native class of that name hands out through
-    // its static "getInstance": the installed native side, or the desktop
-    // stand-in when none is installed. Every native side here serves a single
-    // bridge class, so any name reaches it.
+    // its static "getInstance": the installed native side, or null when none
+    // is installed. Every native side here serves a single bridge class, so
+    // any name reaches it.
     static std::shared_ptr<NativeBridge> GetInstance(std::string_view className);
 };

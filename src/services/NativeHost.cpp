@@ -20,7 +20,7 @@ void pairlink_host_set_callbacks(const pairlink_host_callbacks* callbacks) {
             NativeBridge::Install(nullptr);
         // The next request fetches the new native side's bridge object.
         AdsManager::_androidBridge.reset();
-        NativeCallbacks::Install();
+        AdsManager::ListenToNative();
     } catch (...) {
         engine::Log::Error("Host callbacks could not be installed");
     }

@@ -104,6 +104,70 @@ TEST_F(GalleryModelTest, RandomGalleryWithNoneOnFallsBack) {
     EXPECT_EQ(GalleryModel::GetRandomGallery(), 1);  // first configured
 }
 
+TEST_F(GalleryModelTest, StatesOfEverySetInOneAnswer) {
+    // Sets 1 to 4 are bought ("pay"; 4 costs 300, the others nothing), 5 and 6
+    // come with a video. Each flag string reads sets 1 to 6 left to right.
+    struct Case {
+        std::vector<int> owned, used;
+        int gold;
+        std::string ownedFlags, usedFlags, affordableFlags;
+    };
+    const std::vector<Case> cases{
+        {{1, 2, 3, 4, 5}, {1, 3, 4}, 250, "111110", "101100", "111011"},
+        {{1, 2, 3}, {1, 2, 3}, 300, "111000", "111000", "111111"},
+        {{1, 2, 3}, {1, 2, 3}, 299, "111000", "111000", "111011"},
+        // Record order and unknown ids do not matter; configuration order does.
+        {{6, 2, 99}, {6, 2}, 0, "010001", "010001", "111011"},
+    };
+    const std::vector<int> prices{0, 0, 0, 300, 0, 0};
+    for (const Case& c : cases) {
+        SaveModel::player->galleryIds = c.owned;
+        SaveModel::player->currentGalleryIds = c.used;
+        SaveModel::player->gold = c.gold;
+        GalleryModel::Refresh();
+        const std::vector<GalleryState> states = GalleryModel::GetGalleryStates();
+        ASSERT_EQ(states.size(), 6u);
+        for (size_t i = 0; i < states.size(); ++i) {
+            const GalleryState& state = states[i];
+            const int id = static_cast<int>(i) + 1;
+            SCOPED_TRACE("gold " + std::to_string(c.gold) + ", set " + std::to_string(id));
+            EXPECT_EQ(state.gallery.id, id);
+            EXPECT_EQ(state.owned, c.ownedFlags[i] == '1');
+            EXPECT_EQ(state.used, c.usedFlags[i] == '1');
+            EXPECT_EQ(state.pay, id <= 4);
+            EXPECT_EQ(state.price, prices[i]);
+            EXPECT_EQ(state.affordable, c.affordableFlags[i] == '1');
+            // The one answer agrees with the questions about one set.
+            EXPECT_EQ(state.owned, GalleryModel::HaveThisGallery(id));
+            EXPECT_EQ(state.used, GalleryModel::GalleryUsed(id));
+        }
+    }
+}
+
+TEST_F(GalleryModelTest, StatesFollowTheRulesAndChangeNothing) {
+    const std::string before = engine::Prefs::GetString("USER_SAVE");
+    GalleryModel::GetGalleryStates();
+    EXPECT_EQ(engine::Prefs::GetString("USER_SAVE"), before);
+
+    GalleryModel::UnlockGallery(5);
+    ASSERT_TRUE(GalleryModel::UnloadGallery(2));
+    const std::vector<GalleryState> states = GalleryModel::GetGalleryStates();
+    ASSERT_EQ(states.size(), 6u);
+    EXPECT_TRUE(states[1].owned);
+    EXPECT_FALSE(states[1].used);
+    EXPECT_TRUE(states[4].owned);
+    EXPECT_TRUE(states[4].used);
+}
+
+TEST_F(GalleryModelTest, StatesBeforeTheListsAreFilledFillThem) {
+    GalleryModel::Reset();
+    const std::vector<GalleryState> states = GalleryModel::GetGalleryStates();
+    ASSERT_EQ(states.size(), 6u);
+    for (const GalleryState& s : states)
+        EXPECT_EQ(s.owned && s.used, s.gallery.id <= 3) << s.gallery.id;
+    EXPECT_EQ(Ids(GalleryModel::galleryData), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
 TEST_F(GalleryModelTest, PictureTypesFoldIntoTheSet) {
     struct Case {
         int gallery, type;
