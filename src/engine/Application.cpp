@@ -12,6 +12,7 @@
 #include "engine/Audio.h"
 #include "engine/Automation.h"
 #include "engine/Components.h"
+#include "engine/EngineContext.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Loop.h"
@@ -201,6 +202,7 @@ void Application::SetIdentity(const AppIdentity& identity) {
 }
 
 void Application::SetUp(const AppOptions& options) {
+    EngineContext::Start();
     CurrentOptions() = options;
     RegisterEngineComponents();
     if (options.seed)
@@ -253,12 +255,10 @@ int Application::RunLoop() {
 }
 
 void Application::Shutdown(bool exiting) {
-    if (exiting)
-        Audio::ShutdownForExit();
-    else
-        Audio::Shutdown();
-    Renderer::ReleaseOffscreen();
-    Fonts::Shutdown();
+    // The engine ends in its order (the offscreen target, the fonts, the mixer,
+    // ...); a sound device kept for the exit stays open.
+    if (exiting) Audio::ShutdownForExit();
+    EngineContext::Shutdown();
     if (exiting)
         SDL_QuitSubSystem(SDL_WasInit(SDL_INIT_EVERYTHING) & ~SDL_INIT_AUDIO);
     else

@@ -20,15 +20,17 @@ class Application {
     static int Run(const AppOptions& options, const std::function<bool()>& start);
     // Run in three steps, for a host that drives the frames itself: Start sets
     // everything up and calls start (false: nothing is left running), RunLoop
-    // runs the script, the headless frames or the window, Shutdown ends it all.
+    // runs the script, the headless frames or the window, Shutdown ends it all
+    // (the engine context with it: a later Start begins a fresh engine).
     static bool Start(const AppOptions& options, const std::function<bool()>& start);
     static int RunLoop();
     // exiting: the process ends next, so the sound device is silenced and left
     // to the end of the process rather than closed (closing waits for the
     // audio thread to finish its buffer, tens of milliseconds).
     static void Shutdown(bool exiting = false);
-    // Prepares time, randomness, the preference store and the asset root without
-    // opening a window (also used by tests and tools).
+    // Starts the engine context (when none runs) and prepares time, randomness,
+    // the preference store and the asset root without opening a window (also
+    // used by tests and tools).
     static void SetUp(const AppOptions& options);
     static const AppOptions& Options();
     // Before Run or SetUp: the window title and the default data folder's name.

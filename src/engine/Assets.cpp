@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/EngineContext.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PngReader.h"
@@ -29,8 +30,7 @@ struct AssetState {
     int fileLoads = 0;
 };
 AssetState& State() {
-    static AssetState state;
-    return state;
+    return EngineContext::Get<AssetState>(EngineContext::Part::ASSETS);
 }
 
 bool ReadFile(const std::string& file, std::string& out) {
@@ -42,6 +42,13 @@ bool ReadFile(const std::string& file, std::string& out) {
     return true;
 }
 }  // namespace
+
+namespace detail {
+EngineContext::PartState AssetsPart() {
+    // At shutdown the cache lets go of its assets while the audio still exists.
+    return EngineContext::Make<AssetState>([] { State().cache.clear(); });
+}
+}  // namespace detail
 
 SpritePixels::~SpritePixels() {
     if (_surface) SDL_FreeSurface(_surface);

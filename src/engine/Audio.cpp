@@ -9,6 +9,7 @@
 #include <cstring>
 #include <set>
 
+#include "engine/EngineContext.h"
 #include "engine/Log.h"
 #include "engine/Template.h"
 
@@ -29,9 +30,8 @@ constexpr float MAX_PITCH = 4.0f;
 
 struct AudioState {
     bool open = false;
-    bool leftOpen = false;  // ShutdownForExit kept the device and the mixer
-    bool warned = false;    // the "sound is off" warning is written once
-    int session = 0;        // grows with every opening of the mixer
+    bool warned = false;  // the "sound is off" warning is written once
+    int session = 0;      // grows with every opening of the mixer
     std::string driver;
     int frequency = FREQUENCY;
     Uint16 format = MIX_DEFAULT_FORMAT;
@@ -42,12 +42,13 @@ struct AudioState {
     std::vector<std::string> played;
 };
 
-// Never destroyed: clips cached by the asset store may die after every other
-// static object at exit and still look here.
 AudioState& State() {
-    static AudioState* state = new AudioState;
-    return *state;
+    return EngineContext::Get<AudioState>(EngineContext::Part::AUDIO);
 }
+
+// The device and the mixer that ShutdownForExit kept belong to the process,
+// not to one run of the engine: whichever run opens the mixer next closes them.
+bool mixerLeftOpen = false;
 
 int BytesPerFrame() {
     const AudioState& s = State();
@@ -201,9 +202,12 @@ AudioClip::AudioClip() {
 }
 
 AudioClip::~AudioClip() {
-    AudioState& s = State();
-    s.clips.erase(this);
-    if (chunk && s.open) Mix_FreeChunk(chunk);
+    // A clip kept by the game may outlive the engine (its samples went with
+    // the mixer then).
+    if (AudioState* s = EngineContext::Find<AudioState>(EngineContext::Part::AUDIO)) {
+        s->clips.erase(this);
+        if (chunk && s->open) Mix_FreeChunk(chunk);
+    }
     chunk = nullptr;
 }
 
@@ -241,6 +245,9 @@ bool AudioClip::EnsureLoaded() {
         if (auto* smaller = static_cast<Uint8*>(SDL_realloc(chunk->abuf, chunk->alen)))
             chunk->abuf = smaller;
     length = ChunkSeconds(chunk);
+    // A clip made in an earlier run of the engine is known to this one's
+    // mixer from now on, so that it frees the samples when it closes.
+    State().clips.insert(this);
     return true;
 }
 
@@ -253,20 +260,29 @@ void Audio::Install() {
 
 namespace {
 // The device and mixer that ShutdownForExit left, closed after all.
-void CloseLeftOpen(AudioState& s) {
-    if (!s.leftOpen) return;
+void CloseLeftOpen() {
+    if (!mixerLeftOpen) return;
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    s.leftOpen = false;
+    mixerLeftOpen = false;
 }
 }  // namespace
+
+namespace detail {
+EngineContext::PartState AudioPart() {
+    // At shutdown the mixer closes, unless it was kept for the end of the process.
+    return EngineContext::Make<AudioState>([] {
+        if (!mixerLeftOpen) Audio::Shutdown();
+    });
+}
+}  // namespace detail
 
 bool Audio::Init(bool dummyDriver) {
     Install();
     AudioState& s = State();
     if (s.open) return true;
-    CloseLeftOpen(s);
+    CloseLeftOpen();
     std::string error;
     bool opened = !dummyDriver && TryOpen(OUTPUT_CHANNELS, error);
     if (!opened) {
@@ -314,14 +330,14 @@ void Audio::ShutdownForExit() {
     ReleaseEverything();
     // The device, its thread and the mixer go with the process.
     s.open = false;
-    s.leftOpen = true;
+    mixerLeftOpen = true;
     s.driver.clear();
     s.channelUsed.clear();
 }
 
 void Audio::Shutdown() {
     AudioState& s = State();
-    CloseLeftOpen(s);
+    CloseLeftOpen();
     if (!s.open) return;
     ReleaseEverything();
     Mix_CloseAudio();

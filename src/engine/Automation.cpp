@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineContext.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Loop.h"
@@ -25,8 +26,7 @@ struct DriverState {
 };
 
 DriverState& State() {
-    static DriverState state;
-    return state;
+    return EngineContext::Get<DriverState>(EngineContext::Part::AUTOMATION);
 }
 
 Json Ok() {
@@ -55,6 +55,12 @@ Transform* FindDeep(Transform* node, const std::string& path) {
 }
 
 }  // namespace
+
+namespace detail {
+EngineContext::PartState AutomationPart() {
+    return EngineContext::Make<DriverState>();
+}
+}  // namespace detail
 
 std::string Automation::ObjectPath(GameObject* object, const Transform* from) {
     std::string path;

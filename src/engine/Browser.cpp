@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/Assets.h"
+#include "engine/EngineContext.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -23,8 +24,7 @@ struct BrowserState {
 };
 
 BrowserState& State() {
-    static BrowserState state;
-    return state;
+    return EngineContext::Get<BrowserState>(EngineContext::Part::BROWSER);
 }
 
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
@@ -172,6 +172,12 @@ bool SystemOpener(const std::string& url) {
 }
 
 }  // namespace
+
+namespace detail {
+EngineContext::PartState BrowserPart() {
+    return EngineContext::Make<BrowserState>();
+}
+}  // namespace detail
 
 bool Browser::IsWebAddress(const std::string& url) {
     size_t schemeLength = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/EngineContext.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -25,9 +26,12 @@ struct CoroutineState {
 
 namespace {
 
+struct TaskState {
+    std::vector<std::shared_ptr<CoroutineState>> running;
+};
+
 std::vector<std::shared_ptr<CoroutineState>>& Running() {
-    static std::vector<std::shared_ptr<CoroutineState>> running;
-    return running;
+    return EngineContext::Get<TaskState>(EngineContext::Part::TASKS).running;
 }
 
 void Finish(const std::shared_ptr<CoroutineState>& state);
@@ -149,6 +153,14 @@ void Tick(bool endOfFrame) {
 }
 
 }  // namespace
+
+namespace detail {
+EngineContext::PartState TasksPart() {
+    // At shutdown the tasks go quietly, while every other part still exists:
+    // no waiting parent goes on.
+    return EngineContext::Make<TaskState>([] { Running().clear(); });
+}
+}  // namespace detail
 
 Routine Routine::FromFunction(std::function<void()> work) {
     work();

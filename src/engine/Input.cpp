@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Automation.h"
+#include "engine/EngineContext.h"
 #include "engine/Loop.h"
 #include "engine/Screen.h"
 #include "engine/ui/EventSystem.h"
@@ -39,8 +40,7 @@ struct InputState {
 };
 
 InputState& State() {
-    static InputState state;
-    return state;
+    return EngineContext::Get<InputState>(EngineContext::Part::INPUT);
 }
 
 void Queue(QueuedEvent::Kind kind, int button, Vector2 pixel, int32_t key = 0) {
@@ -96,6 +96,12 @@ bool ContainsKey(const std::set<int32_t>& keys, KeyCode key) {
 }
 
 }  // namespace
+
+namespace detail {
+EngineContext::PartState InputPart() {
+    return EngineContext::Make<InputState>();
+}
+}  // namespace detail
 
 bool Input::GetMouseButtonDown(int button) {
     return ValidButton(button) && State().down[button];

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/EngineContext.h"
+
 namespace engine {
 
 namespace {
@@ -12,10 +14,15 @@ struct LogState {
     bool echo = true;
 };
 LogState& State() {
-    static LogState state;
-    return state;
+    return EngineContext::Get<LogState>(EngineContext::Part::LOG);
 }
 }  // namespace
+
+namespace detail {
+EngineContext::PartState LogPart() {
+    return EngineContext::Make<LogState>();
+}
+}  // namespace detail
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Coroutine.h"
+#include "engine/EngineContext.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 
@@ -27,8 +28,7 @@ struct LoopState {
     bool redraw = false;
 };
 LoopState& State() {
-    static LoopState state;
-    return state;
+    return EngineContext::Get<LoopState>(EngineContext::Part::LOOP);
 }
 
 void Compact(LoopState& s) {
@@ -57,6 +57,12 @@ void RunSlot(FrameSlot slot) {
     Compact(s);
 }
 }  // namespace
+
+namespace detail {
+EngineContext::PartState LoopPart() {
+    return EngineContext::Make<LoopState>();
+}
+}  // namespace detail
 
 int Loop::AddSystem(FrameSlot slot, System system) {
     LoopState& s = State();

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/EngineContext.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -42,8 +43,7 @@ struct PrefsState {
 };
 
 PrefsState& State() {
-    static PrefsState state;
-    return state;
+    return EngineContext::Get<PrefsState>(EngineContext::Part::PREFS);
 }
 
 fs::path FilePath() {
@@ -184,6 +184,12 @@ bool WriteFailed(const char* step, const fs::path& temp) {
 }
 
 }  // namespace
+
+namespace detail {
+EngineContext::PartState PrefsPart() {
+    return EngineContext::Make<PrefsState>();
+}
+}  // namespace detail
 
 void Prefs::Open(const std::string& dataDir) {
     PrefsState& state = State();

@@ -4,6 +4,8 @@
 #include <random>
 #include <string>
 
+#include "engine/EngineContext.h"
+
 namespace engine {
 
 namespace {
@@ -18,8 +20,7 @@ struct RandomState {
 };
 
 RandomState& State() {
-    static RandomState state;
-    return state;
+    return EngineContext::Get<RandomState>(EngineContext::Part::RANDOM);
 }
 
 // Spreads the bits of a clock reading so that nearby readings give unrelated
@@ -34,6 +35,12 @@ std::uint64_t Mix(std::uint64_t x) {
 constexpr double UNIT_STEPS = 9007199254740991.0;  // 2^53 - 1
 
 }  // namespace
+
+namespace detail {
+EngineContext::PartState RandomPart() {
+    return EngineContext::Make<RandomState>();
+}
+}  // namespace detail
 
 void Random::Seed(std::uint64_t seed) {
     RandomState& state = State();

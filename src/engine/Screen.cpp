@@ -1,5 +1,7 @@
 #include "engine/Screen.h"
 
+#include "engine/EngineContext.h"
+
 namespace engine {
 
 namespace {
@@ -10,10 +12,15 @@ struct ScreenState {
     Rect safeArea;
 };
 ScreenState& State() {
-    static ScreenState state;
-    return state;
+    return EngineContext::Get<ScreenState>(EngineContext::Part::SCREEN);
 }
 }  // namespace
+
+namespace detail {
+EngineContext::PartState ScreenPart() {
+    return EngineContext::Make<ScreenState>();
+}
+}  // namespace detail
 
 int Screen::Width() {
     return State().width;

@@ -3,20 +3,32 @@
 #include <chrono>
 #include <ctime>
 
+#include "engine/EngineContext.h"
+
 namespace engine {
 
-double Time::time = 0;
-float Time::deltaTime = 0;
-int64_t Time::frameCount = 0;
-
 namespace {
+struct TimeState {
+    std::shared_ptr<IClock> clock = std::make_shared<SystemClock>();
+    double time = 0;
+    float deltaTime = 0;
+    int64_t frameCount = 0;
+};
+TimeState& State() {
+    return EngineContext::Get<TimeState>(EngineContext::Part::TIME);
+}
 std::shared_ptr<IClock>& ClockSlot() {
-    static std::shared_ptr<IClock> clock = std::make_shared<SystemClock>();
-    return clock;
+    return State().clock;
 }
 // Seconds from 0001-01-01 to 1970-01-01.
 constexpr int64_t UNIX_EPOCH_SECONDS = 62'135'596'800;
 }  // namespace
+
+namespace detail {
+EngineContext::PartState TimePart() {
+    return EngineContext::Make<TimeState>();
+}
+}  // namespace detail
 
 int64_t SystemClock::NowTicks() {
     using namespace std::chrono;
@@ -41,16 +53,28 @@ IClock& Time::Clock() {
     return *ClockSlot();
 }
 
+double Time::GameTime() {
+    return State().time;
+}
+float Time::DeltaTime() {
+    return State().deltaTime;
+}
+int64_t Time::FrameCount() {
+    return State().frameCount;
+}
+
 void Time::BeginFrame(double dt) {
-    ++frameCount;
-    deltaTime = static_cast<float>(dt);
-    time += dt;
+    TimeState& s = State();
+    ++s.frameCount;
+    s.deltaTime = static_cast<float>(dt);
+    s.time += dt;
 }
 
 void Time::Reset() {
-    time = 0;
-    deltaTime = 0;
-    frameCount = 0;
+    TimeState& s = State();
+    s.time = 0;
+    s.deltaTime = 0;
+    s.frameCount = 0;
 }
 
 }  // namespace engine

@@ -38,9 +38,9 @@ class VirtualClock : public IClock {
 // Game time: advanced by the loop at the start of every frame.
 class Time {
   public:
-    static double GameTime() { return time; }
-    static float DeltaTime() { return deltaTime; }
-    static int64_t FrameCount() { return frameCount; }
+    static double GameTime();
+    static float DeltaTime();
+    static int64_t FrameCount();
     static int64_t WallTicks();
     static void SetClock(std::shared_ptr<IClock> clock);
     static IClock& Clock();
@@ -48,11 +48,6 @@ class Time {
     // Called by the loop; tests may call it to move time.
     static void BeginFrame(double dt);
     static void Reset();
-
-  private:
-    static double time;
-    static float deltaTime;
-    static int64_t frameCount;
 };
 
 }  // namespace engine

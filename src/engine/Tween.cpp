@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/EngineContext.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Loop.h"
@@ -31,8 +32,7 @@ struct TweenState {
 };
 
 TweenState& State() {
-    static TweenState state;
-    return state;
+    return EngineContext::Get<TweenState>(EngineContext::Part::TWEENS);
 }
 
 // A tween that still counts: not killed, not ended, its target alive, and
@@ -122,6 +122,13 @@ bool Missing(const void* target, const char* what) {
 }
 
 }  // namespace
+
+namespace detail {
+EngineContext::PartState TweensPart() {
+    // At shutdown every tween goes quietly: nothing completes, no callback runs.
+    return EngineContext::Make<TweenState>([] { State().tweens.clear(); });
+}
+}  // namespace detail
 
 // ------------------------------------------------------------------ handles
 

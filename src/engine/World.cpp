@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 
+#include "engine/EngineContext.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 
@@ -52,6 +53,9 @@ struct WorldState {
     void Release(std::shared_ptr<Object> object);
     std::vector<Component*>& BeginPass();
     void EndPass();
+    // Every object of both scenes goes quietly, as the end of the process
+    // takes them: no component hears of it.
+    void DropAll();
 };
 
 }  // namespace detail
@@ -60,8 +64,7 @@ namespace {
 using detail::WorldState;
 
 WorldState& State() {
-    static WorldState state;
-    return state;
+    return EngineContext::Get<WorldState>(EngineContext::Part::WORLD);
 }
 
 void Visit(GameObject* go, bool includeInactive, const std::function<void(GameObject*)>& visit) {
@@ -80,6 +83,29 @@ void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
 }
 
 }  // namespace
+
+namespace detail {
+EngineContext::PartState WorldPart() {
+    return EngineContext::Make<WorldState>([] { State().DropAll(); });
+}
+}  // namespace detail
+
+void detail::WorldState::DropAll() {
+    starters.clear();
+    updaters.clear();
+    lateUpdaters.clear();
+    listsStale = true;
+    pendingDestroy.clear();
+    built.clear();
+    async.reset();
+    std::vector<std::shared_ptr<GameObject>> roots;
+    for (Scene* scene : {active.get(), persistent.get()}) {
+        for (auto& root : scene->_roots) roots.push_back(std::move(root));
+        scene->_roots.clear();
+    }
+    roots.clear();
+    parked.clear();
+}
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> result;

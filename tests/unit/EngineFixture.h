@@ -4,15 +4,18 @@
 
 #include "engine/Components.h"
 #include "engine/Coroutine.h"
+#include "engine/EngineContext.h"
 #include "engine/Loop.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
 
-// A clean engine for every test: no objects, time at zero.
+// A clean engine for every test: no objects, time at zero. The engine ends
+// with the test, so that every part's shutdown runs under the sanitizers.
 class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        engine::EngineContext::Start();
         engine::World::Reset();
         engine::Tweens::KillAll();
         engine::Time::Reset();
@@ -23,5 +26,6 @@ class EngineTest : public ::testing::Test {
         engine::Tweens::KillAll();
         engine::Scheduler::StopAll();
         engine::Time::Reset();
+        engine::EngineContext::Shutdown();
     }
 };

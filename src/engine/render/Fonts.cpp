@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/EngineContext.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -29,10 +30,9 @@ struct FontState {
     std::map<int, TTF_Font*> mains;  // by pixel size * 2 + bold
 };
 
-// Lives for the whole run: the open fonts stay reachable until the process ends.
+// Lives for the whole run of the engine: its shutdown closes the open fonts.
 FontState& State() {
-    static FontState* state = new FontState();
-    return *state;
+    return EngineContext::Get<FontState>(EngineContext::Part::FONTS);
 }
 
 bool EnsureTtf() {
@@ -195,6 +195,12 @@ void StretchInto(SDL_Surface* src, SDL_Surface* dst, SDL_Rect to) {
 }
 
 }  // namespace
+
+namespace detail {
+EngineContext::PartState FontsPart() {
+    return EngineContext::Make<FontState>(&Fonts::Shutdown);
+}
+}  // namespace detail
 
 bool Fonts::Init(const std::string& fontFile, std::string& error) {
     Shutdown();

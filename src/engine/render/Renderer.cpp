@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/Assets.h"
+#include "engine/EngineContext.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/render/DirectTarget.h"
@@ -36,11 +37,11 @@ struct Offscreen {
     std::unique_ptr<Renderer> renderer;
 };
 
-// Kept for the whole run (screenshots of one size reuse it); never freed at exit
-// because SDL may be gone by then.
+// Kept for the whole run of the engine (screenshots of one size reuse it);
+// released at its shutdown, while SDL still runs, and never at the end of the
+// process, when SDL may be gone.
 Offscreen& OffscreenState() {
-    static Offscreen* state = new Offscreen();
-    return *state;
+    return EngineContext::Get<Offscreen>(EngineContext::Part::RENDERER);
 }
 
 // True when every pixel is fully opaque (such pictures are copied without blending).
@@ -65,6 +66,12 @@ bool IsOpaque(SDL_Surface* surface) {
 }
 
 }  // namespace
+
+namespace detail {
+EngineContext::PartState RendererPart() {
+    return EngineContext::Make<Offscreen>(&Renderer::ReleaseOffscreen);
+}
+}  // namespace detail
 
 size_t Renderer::TextHash::operator()(const TextKeyView& k) const {
     size_t h = std::hash<std::string_view>()(k.text);

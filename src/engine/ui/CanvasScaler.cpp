@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/EngineContext.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
@@ -14,9 +15,12 @@ namespace engine {
 
 namespace {
 
+struct ScalerState {
+    std::vector<Ref<CanvasScaler>> enabled;
+};
+
 std::vector<Ref<CanvasScaler>>& EnabledScalers() {
-    static std::vector<Ref<CanvasScaler>> scalers;
-    return scalers;
+    return EngineContext::Get<ScalerState>(EngineContext::Part::SCALERS).enabled;
 }
 
 // A 2D affine map as a 4x4 matrix: pixel = (a x + tx, d y + ty), z kept.
@@ -35,6 +39,12 @@ const CanvasScaler* ScalerOf(const Canvas& root) {
 }
 
 }  // namespace
+
+namespace detail {
+EngineContext::PartState ScalersPart() {
+    return EngineContext::Make<ScalerState>();
+}
+}  // namespace detail
 
 CanvasScaler::Layout CanvasScaler::ComputeLayout(Vector2 reference, bool letterbox, int width,
                                                  int height) {

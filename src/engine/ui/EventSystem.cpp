@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/EngineContext.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/ui/Button.h"
@@ -27,8 +28,7 @@ struct DispatchState {
 };
 
 DispatchState& State() {
-    static DispatchState state;
-    return state;
+    return EngineContext::Get<DispatchState>(EngineContext::Part::EVENTS);
 }
 
 template <class Handler>
@@ -91,6 +91,12 @@ Vector2 DefaultWorldToPixel(const Canvas& root, Vector3 world) {
 }
 
 }  // namespace
+
+namespace detail {
+EngineContext::PartState EventsPart() {
+    return EngineContext::Make<DispatchState>();
+}
+}  // namespace detail
 
 // ---------------------------------------------------------------- the system
 
