@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/BoardModel.h"
 #include "board/BoardTypes.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -14,46 +15,13 @@ class GameUI;
 class Item;
 class UIBase;
 
-// The board as a player sees it on the game screen, as plain data: every cell
-// of the grid (the ring around the board included) with the picture standing
-// in it, the slide rule of the level, and the bomb's place and seconds.
-struct BotBoard {
-    static constexpr int EMPTY = -1;  // a free cell (a removed tile)
-    static constexpr int NONE = -2;   // a cell that never holds a tile (the ring, a gap)
-    // Any other value is the picture type of the tile standing there.
-
-    int rows = 0;            // grid rows, the ring included (tile rows + 2)
-    int cols = 0;            // grid columns, the ring included (tile columns + 2)
-    std::vector<int> cells;  // row-major
-    int moveType = 0;  // the level's slide rule: 0 none, 1 down, 2 left, 3 up, 4 right, 5 rotating
-    int moveTypeNow = 0;       // the rule the last slide used (the rotating rule steps on from it)
-    bool bombTicking = false;  // a bomb tile stands and counts down
-    Point bomb;                // its cell
-    float bombSeconds = 0;     // its seconds left
-
-    BotBoard() = default;
-    // A board of the given grid size, every cell NONE.
-    BotBoard(int gridRows, int gridCols);
-    // Rows of a picture: a row of text per grid row, a cell per character:
-    // '#' NONE, '.' EMPTY, a letter or digit the tile of that picture
-    // ('a' = 1, 'b' = 2, ... / '1' = 1, ...).
-    static BotBoard FromRows(const std::vector<const char*>& rows);
-
-    int Rows() const { return rows; }
-    int Cols() const { return cols; }
-    int At(int i, int j) const { return cells[Index(i, j)]; }
-    void Set(int i, int j, int value) { cells[Index(i, j)] = value; }
-    bool HasTile(int i, int j) const { return At(i, j) >= 0; }
-    int TileCount() const;
-
-  private:
-    size_t Index(int i, int j) const {
-        return static_cast<size_t>(i) * static_cast<size_t>(cols) + static_cast<size_t>(j);
-    }
-};
+// The board as a player sees it on the game screen: the board model of the
+// game itself (every cell with the picture standing in it, the slide rule of
+// the level, the bomb's place and seconds), read from the screen.
+using BotBoard = BoardModel;
 
 // Two cells, first tapped first.
-using BotPair = std::pair<Point, Point>;
+using BotPair = TilePair;
 
 // One tap of the primary pointer through the ordinary input path, spread over
 // frames as a finger makes it: the press is queued in one frame and lands in
@@ -114,25 +82,21 @@ class Bot {
 
     // --- the policy, on plain boards
 
-    // Every pair of one picture that links, in row-major order of the first
-    // tile, then of the second.
-    static std::vector<BotPair> LinkablePairs(const BotBoard& board);
-    // The rule the next slide uses (the rotating rule steps on by one).
-    static int NextRule(const BotBoard& board);
-    // The remaining tiles slide by a rule (1 down, 2 left, 3 up, 4 right; any
-    // other value: no slide), as the game slides them: each lane keeps the
-    // order of its tiles and packs them into its free cells toward the rule's
-    // side; NONE cells neither move nor take a tile, and tiles pass over them.
-    static void Slide(BotBoard& board, int rule);
-    // The board after the pair is removed and the tiles have slid by the next
-    // rule (moveTypeNow follows; a bomb tile that slides takes its place along).
-    static BotBoard AfterRemoval(const BotBoard& board, const BotPair& pair);
+    // The board model's rules, as the bot uses them (BoardModel tells each).
+    static std::vector<BotPair> LinkablePairs(const BotBoard& board) {
+        return board.LinkablePairs();
+    }
+    static int NextRule(const BotBoard& board) { return board.NextRule(); }
+    static void Slide(BotBoard& board, int rule) { board.Slide(rule); }
+    static BotBoard AfterRemoval(const BotBoard& board, const BotPair& pair) {
+        return board.AfterRemoval(pair);
+    }
     // The pair the policy above takes, or none when nothing links.
     static std::optional<BotPair> ChoosePair(const BotBoard& board);
 
     // --- the screen
 
-    // The board as the screen shows it.
+    // The board as the screen shows it (GameUI::ReadModel).
     static BotBoard ReadBoard(const GameUI& game);
     // The board takes a tap: its view shows and is not leaving, the level is
     // not over, no tile glides, the input block is down, no pop-up or guide

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/LevelChecker.h"
+#include "board/BoardModel.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/render/Fonts.h"
@@ -98,15 +99,15 @@ int SecondsStep(double top) {
 // The slide rule as an arrow: down, left, up, right, rotating; none without a slide.
 std::string SlideArrow(int moveType) {
     switch (moveType) {
-        case 1:
+        case SlideRule::DOWN:
             return "↓";
-        case 2:
+        case SlideRule::LEFT:
             return "←";
-        case 3:
+        case SlideRule::UP:
             return "↑";
-        case 4:
+        case SlideRule::RIGHT:
             return "→";
-        case 5:
+        case SlideRule::ROTATING:
             return "↻";
         default:
             return "";

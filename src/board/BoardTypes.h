@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -51,29 +52,46 @@ using PathList = std::vector<Point>;
 // holds a tile. The handles are weak: a cell whose Item is gone reads as empty.
 using ItemList = std::vector<std::vector<engine::Ref<Item>>>;
 
-// A plain grid of "a tile stands here" flags, for working on boards without
-// scene objects (tests, benchmarks, trial reshuffles).
-class TileGrid {
-  public:
+// The board grid as plain data, the one grid every part of the game works on:
+// one code per cell, row-major, cell (i, j) at i * cols + j. The screen's
+// board model (BoardModel), the bot's picture of the board, the path finder's
+// grids in tests and benchmarks and the copy of the scene grid (BoardGrid)
+// are all this grid.
+struct TileGrid {
+    static constexpr int EMPTY = -1;  // a free cell (a removed tile)
+    static constexpr int NONE = -2;   // a cell that never holds a tile (the ring, a gap)
+    static constexpr int TILE = 0;    // a tile whose picture is not told (a grid of flags)
+    // Any other value is the picture type of the tile standing there.
+
+    int rows = 0;            // grid rows, the ring included
+    int cols = 0;            // grid columns, the ring included
+    std::vector<int> cells;  // row-major
+
     TileGrid() = default;
-    TileGrid(int rows, int cols, bool filled = false)
-        : _rows(rows < 0 ? 0 : rows),
-          _cols(cols < 0 ? 0 : cols),
-          _cells(static_cast<std::size_t>(_rows) * static_cast<std::size_t>(_cols),
-                 filled ? 1 : 0) {}
+    // A grid of the given size, every cell NONE.
+    TileGrid(int gridRows, int gridCols)
+        : rows(gridRows < 0 ? 0 : gridRows),
+          cols(gridCols < 0 ? 0 : gridCols),
+          cells(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), NONE) {}
 
-    int Rows() const { return _rows; }
-    int Cols() const { return _cols; }
-    bool HasTile(int i, int j) const { return _cells[Index(i, j)] != 0; }
-    void Set(int i, int j, bool tile) { _cells[Index(i, j)] = tile ? 1 : 0; }
-
-  private:
-    std::size_t Index(int i, int j) const {
-        return static_cast<std::size_t>(i) * static_cast<std::size_t>(_cols) +
-               static_cast<std::size_t>(j);
+    int Rows() const { return rows; }
+    int Cols() const { return cols; }
+    bool Inside(int i, int j) const { return i >= 0 && j >= 0 && i < rows && j < cols; }
+    int At(int i, int j) const { return cells[Index(i, j)]; }
+    void Set(int i, int j, int value) { cells[Index(i, j)] = value; }
+    // A tile of no particular picture, or a free cell.
+    void Set(int i, int j, bool tile) { cells[Index(i, j)] = tile ? TILE : EMPTY; }
+    bool HasTile(int i, int j) const { return cells[Index(i, j)] >= 0; }
+    int TileCount() const {
+        int count = 0;
+        for (int v : cells)
+            if (v >= 0) ++count;
+        return count;
     }
 
-    int _rows = 0;
-    int _cols = 0;
-    std::vector<unsigned char> _cells;
+  protected:
+    std::size_t Index(int i, int j) const {
+        return static_cast<std::size_t>(i) * static_cast<std::size_t>(cols) +
+               static_cast<std::size_t>(j);
+    }
 };

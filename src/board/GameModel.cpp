@@ -40,18 +40,22 @@ class ItemGrid {
 }  // namespace
 
 BoardGrid::BoardGrid(const ItemList& itemList)
-    : _rows(static_cast<int>(itemList.size())),
-      _cols(itemList.empty() ? 0 : static_cast<int>(itemList.front().size())),
-      _tiles(static_cast<std::size_t>(_rows) * static_cast<std::size_t>(_cols), 0),
-      _pos(static_cast<std::size_t>(_rows) * static_cast<std::size_t>(_cols)) {
-    for (int i = 0; i < _rows; ++i) {
+    : TileGrid(static_cast<int>(itemList.size()),
+               itemList.empty() ? 0 : static_cast<int>(itemList.front().size())),
+      _pos(cells.size()) {
+    for (int i = 0; i < rows; ++i) {
         const auto& row = itemList[static_cast<std::size_t>(i)];
         const int width = static_cast<int>(row.size());
-        for (int j = 0; j < width || j < _cols; ++j) {
+        for (int j = 0; j < width || j < cols; ++j) {
             Item* item = j < width ? row[static_cast<std::size_t>(j)].Get() : nullptr;
             if (item) _items.push_back(item);
-            if (j >= _cols) continue;
-            _tiles[Index(i, j)] = item && item->hasItem ? 1 : 0;
+            if (j >= cols) continue;
+            int code = NONE;
+            if (item && item->hasItem)
+                code = item->itemType >= 0 ? item->itemType : TILE;
+            else if (item && item->itemType >= 0)
+                code = EMPTY;
+            Set(i, j, code);
             _pos[Index(i, j)] = item ? item->pos : Point(i, j);
         }
     }

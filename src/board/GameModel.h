@@ -18,33 +18,22 @@ concept LinkGrid = requires(const G& grid, int i, int j) {
     { grid.HasTile(i, j) } -> std::convertible_to<bool>;
 };
 
-// A copy of the board grid for many questions in a row (the deadlock scan):
-// whether a tile stands in each cell and the Point its Item reports, read
-// through every handle once. It answers as the board grid it was copied from
-// did at that moment: its width is that of row 0, and a cell whose Item is
-// gone, or that a short row lacks, reads as empty and reports its own
-// coordinates.
-class BoardGrid {
+// A copy of the board grid for many questions in a row: the plain grid of
+// the tiles standing in each cell (their pictures; TILE for a tile of no
+// picture), with the Point each cell's Item reports, read through every
+// handle once. It answers as the board grid it was copied from did at that
+// moment: its width is that of row 0, and a cell whose Item is gone, or that
+// a short row lacks, reads as empty and reports its own coordinates.
+class BoardGrid : public TileGrid {
   public:
     explicit BoardGrid(const ItemList& itemList);
 
-    int Rows() const { return _rows; }
-    int Cols() const { return _cols; }
-    bool HasTile(int i, int j) const { return _tiles[Index(i, j)] != 0; }
     Point PosAt(int i, int j) const { return _pos[Index(i, j)]; }
     // Every Item still there when the copy was made, rows top to bottom, each
     // left to right (cells past the width of row 0 included).
     const std::vector<Item*>& Items() const { return _items; }
 
   private:
-    std::size_t Index(int i, int j) const {
-        return static_cast<std::size_t>(i) * static_cast<std::size_t>(_cols) +
-               static_cast<std::size_t>(j);
-    }
-
-    int _rows = 0;
-    int _cols = 0;
-    std::vector<unsigned char> _tiles;
     std::vector<Point> _pos;
     std::vector<Item*> _items;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardModel.h"
 #include "board/BoardTypes.h"
 #include "core/ConfigRecords.h"
 #include "core/MessageCenter.h"
@@ -27,6 +28,9 @@ class TextTimer;
 // split over GameUISetup (dealing), GameUIMoves (taps and removals),
 // GameUIGravity (slides), GameUIHints (deadlock, hints, shuffles), GameUIClock
 // (clock and outcomes), GameUIView (labels, buttons, messages) and GameUIStart.
+// The rules themselves (slides, linkable pairs, reshuffles) are BoardModel's:
+// the screen reads its grid into one (ReadModel), lets it decide and moves
+// and repaints its tiles as it decided.
 class GameUI : public UIBase {
     PL_FORM(GameUI)
 
@@ -39,9 +43,8 @@ class GameUI : public UIBase {
     // bound comes near it, so anything above is damage.
     static constexpr int MAX_STORED_SCORE = 1'000'000;
     static constexpr const char* BOMB_GUIDE_TEXT = "获得炸弹连接卡，以避免爆炸，否则你会失败!";
-    static constexpr const char* RESHUFFLE_LOG = "需要洗牌";
-    static constexpr const char* NO_PARTNER_LOG =
-        "No two remaining tiles share a picture; the board is left as it is";
+    static constexpr const char* RESHUFFLE_LOG = BoardModel::RESHUFFLE_LOG;
+    static constexpr const char* NO_PARTNER_LOG = BoardModel::NO_PARTNER_LOG;
 
     // How often the deadlock check reshuffles at random before it makes one
     // pair linkable on purpose.
@@ -171,6 +174,10 @@ class GameUI : public UIBase {
 
     // The cell of the grid, or null outside it (or when its tile is gone).
     Item* CellAt(int i, int j) const;
+    // The board as plain data: the picture standing in every cell (NONE where
+    // no tile ever stands, EMPTY where one was removed), the level's slide
+    // rule and the one in force, and the ticking bomb's cell and seconds.
+    BoardModel ReadModel() const;
     // The hint line's cells in path order (empty while no hint shows).
     const PathList& HintPath() const { return _hintPath; }
     // The form has a view that is not on its way out.
@@ -191,11 +198,13 @@ class GameUI : public UIBase {
     void DropCurrentLevel();
     // Gives the picture types of the remaining tiles new places.
     void ShuffleRemaining();
-    // Some two remaining tiles share a picture.
-    bool AnyTypeTwice() const;
-    // Makes one pair linkable by exchanging two tiles' pictures.
-    bool MakeOnePairLinkable();
-    void RebuildCanLinkList();
+    // The tiles of the cells take the pictures the model holds for them.
+    void ShowPictures(const BoardModel& model, const std::vector<Point>& cells);
+    // canLinkList from the model's pairs.
+    void SetCanLinkList(const std::vector<TilePair>& pairs);
+    // Moves the tiles as a slide of the model moved them; the lanes are
+    // columns (vertical) or rows.
+    void ApplySlide(const std::vector<SlideMove>& moves, bool vertical);
     std::weak_ptr<GameUI> WeakSelf();
 
     std::unique_ptr<CurrentLevel> _droppedLevel;

@@ -1,8 +1,5 @@
 // Keeping a pair linkable, the hint, the paid reshuffle and the change of
 // picture set.
-#include <algorithm>
-#include <map>
-
 #include "board/GameModel.h"
 #include "board/GameUI.h"
 #include "board/Item.h"
@@ -21,109 +18,35 @@ constexpr int GALLERY_DRAWS = 1000;
 constexpr float VIEW_MASK_FADE = 0.5f;
 }  // namespace
 
-void GameUI::RebuildCanLinkList() {
+void GameUI::SetCanLinkList(const std::vector<TilePair>& pairs) {
     canLinkList.clear();
-    // One copy of the board for every question; the pairs come out in the
-    // order of a walk over every cell A and every later cell B.
-    const BoardGrid board(itemList);
-    struct Tile {
-        Item* item;
-        int type;
-        Point pos;
-    };
-    std::vector<Tile> tiles;
-    for (Item* cell : board.Items())
-        if (cell->hasItem) tiles.push_back({cell, cell->itemType, cell->pos});
-    // The tiles grouped by picture, each group in cell order.
-    std::vector<size_t> byType(tiles.size());
-    for (size_t k = 0; k < byType.size(); ++k) byType[k] = k;
-    std::stable_sort(byType.begin(), byType.end(),
-                     [&](size_t m, size_t n) { return tiles[m].type < tiles[n].type; });
-    std::vector<size_t> place(tiles.size());
-    for (size_t k = 0; k < byType.size(); ++k) place[byType[k]] = k;
-    for (size_t a = 0; a < tiles.size(); ++a) {
-        const Tile& first = tiles[a];
-        for (size_t k = place[a] + 1; k < byType.size(); ++k) {
-            const Tile& second = tiles[byType[k]];
-            if (second.type != first.type) break;
-            if (GameModel::CanLink(first.pos, second.pos, board))
-                canLinkList.push_back(
-                    {engine::Ref<Item>(first.item), engine::Ref<Item>(second.item)});
-        }
-    }
+    for (const TilePair& pair : pairs)
+        canLinkList.push_back({engine::Ref<Item>(CellAt(pair.first.x, pair.first.y)),
+                               engine::Ref<Item>(CellAt(pair.second.x, pair.second.y))});
 }
 
-bool GameUI::AnyTypeTwice() const {
-    std::map<int, int> counts;
-    bool twice = false;
-    ForEachCell([&](Item* cell) {
-        if (cell->hasItem && ++counts[cell->itemType] >= 2) twice = true;
-    });
-    return twice;
+void GameUI::ShowPictures(const BoardModel& model, const std::vector<Point>& cells) {
+    for (const Point& p : cells)
+        if (Item* cell = CellAt(p.x, p.y)) cell->SetItemType(galleryId, model.At(p.x, p.y));
 }
 
 void GameUI::CheckHaveCanLink() {
-    for (int shuffles = 0;; ++shuffles) {
-        RebuildCanLinkList();
-        if (!canLinkList.empty()) return;
-        if (!AnyTypeTwice()) {
-            // A board with an odd tile count can end with one tile that has no
-            // partner; no reshuffle can help it.
-            engine::Log::Error(NO_PARTNER_LOG);
-            return;
-        }
-        engine::Log::Info(RESHUFFLE_LOG);
-        if (shuffles >= reshuffleLimit) {
-            MakeOnePairLinkable();
+    BoardModel model = ReadModel();
+    const BoardModel::Unblocking done =
+        model.KeepLinkable(reshuffleLimit, [&](const std::vector<Point>& cells, bool reshuffled) {
+            ShowPictures(model, cells);
+            // The reshuffle's scratch list is used up.
+            if (reshuffled) typeList.clear();
             AllItemCancleClick();
-            RebuildCanLinkList();
-            return;
-        }
-        ShuffleRemaining();
-        AllItemCancleClick();
-    }
+        });
+    SetCanLinkList(done.pairs);
 }
 
 void GameUI::ShuffleRemaining() {
+    BoardModel model = ReadModel();
+    model.Reshuffle();
+    ShowPictures(model, model.TileCells());
     typeList.clear();
-    ForEachCell([&](Item* cell) {
-        if (cell->hasItem) typeList.push_back(cell->itemType);
-    });
-    RandomSort1(typeList);
-    size_t next = 0;
-    ForEachCell([&](Item* cell) {
-        if (!cell->hasItem || next >= typeList.size()) return;
-        cell->SetItemType(galleryId, typeList[next++]);
-    });
-    typeList.erase(typeList.begin(), typeList.begin() + static_cast<std::ptrdiff_t>(next));
-}
-
-bool GameUI::MakeOnePairLinkable() {
-    // Tile a: the first whose picture some other tile shares. Tile b: the first
-    // tile a reaches. Tile c: another tile with a's picture. b and c exchange
-    // pictures, so a and b match and every picture keeps its count.
-    const BoardGrid board(itemList);
-    std::vector<Item*> tiles;
-    for (Item* cell : board.Items())
-        if (cell->hasItem) tiles.push_back(cell);
-    for (Item* a : tiles) {
-        Item* c = nullptr;
-        for (Item* other : tiles)
-            if (other != a && other->itemType == a->itemType) {
-                c = other;
-                break;
-            }
-        if (!c) continue;
-        for (Item* b : tiles) {
-            if (b == a || b->itemType == a->itemType) continue;
-            if (!GameModel::CanLink(a->pos, b->pos, board)) continue;
-            const int bType = b->itemType;
-            b->SetItemType(galleryId, a->itemType);
-            c->SetItemType(galleryId, bType);
-            return true;
-        }
-    }
-    return false;
 }
 
 void GameUI::ResetCard() {

@@ -56,6 +56,30 @@ Item* GameUI::CellAt(int i, int j) const {
     return line[static_cast<size_t>(j)].Get();
 }
 
+BoardModel GameUI::ReadModel() const {
+    const int height = static_cast<int>(itemList.size());
+    const int width = height ? static_cast<int>(itemList.front().size()) : 0;
+    BoardModel model(height, width);
+    for (int i = 0; i < height; ++i) {
+        const auto& line = itemList[static_cast<size_t>(i)];
+        for (int j = 0; j < width && j < static_cast<int>(line.size()); ++j) {
+            const Item* cell = line[static_cast<size_t>(j)].Get();
+            int value = BoardModel::NONE;
+            if (cell && cell->itemType >= 0)
+                value = cell->hasItem ? cell->itemType : BoardModel::EMPTY;
+            model.Set(i, j, value);
+        }
+    }
+    model.moveType = config.moveType;
+    model.moveTypeNow = moveType;
+    if (const Item* bomb = bombItem.Get(); bomb && bomb->isBomb && bomb->hasItem) {
+        model.bombTicking = true;
+        model.bomb = bomb->pos;
+        model.bombSeconds = bomb->nowSec;
+    }
+    return model;
+}
+
 void GameUI::initCurrentLevel() {
     Save& player = SaveModel::GetPlayer();
     _droppedLevel.reset();
@@ -109,7 +133,7 @@ void GameUI::InitConfig() {
     row = size.row;
     col = size.col;
     haveBomb = config.haveBomb;
-    moveType = config.moveType == 5 ? 0 : config.moveType;
+    moveType = SlideRule::First(config.moveType);
 }
 
 void GameUI::InitLevel() {
@@ -178,14 +202,7 @@ void GameUI::RandomType() {
 }
 
 void GameUI::RandomSort1(std::vector<int>& list) {
-    const int n = static_cast<int>(list.size());
-    for (int i = 1; i < n; ++i) {
-        // Each place takes an entry from a later one, drawn before the last
-        // place; the draw of the final step is empty and answers n-1, so the
-        // last place is exchanged only then.
-        int r = engine::Random::Range(i, n - 1);
-        Swap(list, i - 1, r);
-    }
+    BoardModel::RandomList(list);
 }
 
 void GameUI::Swap(std::vector<int>& list, int i, int j) {
@@ -221,7 +238,7 @@ void GameUI::CreateItems() {
             bombCol = currentLevel->bobmPos % cols;
         }
         // A stored countdown longer than a bomb's whole time can only be damage.
-        if (currentLevel->bobmTime > Item::TOTAL_TIME) {
+        if (BombCountdown::StoredTooLong(currentLevel->bobmTime)) {
             engine::Log::Warning("The stored bomb time " + std::to_string(currentLevel->bobmTime) +
                                  " is out of range; the bomb starts with " +
                                  std::to_string(Item::TOTAL_TIME) + " seconds");

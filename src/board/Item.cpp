@@ -142,7 +142,7 @@ void Item::IsBomb(bool bomb, int bombTime) {
     isBomb = bomb;
     if (!bomb) return;
 
-    int seconds = bombTime > 0 ? bombTime : TOTAL_TIME;
+    int seconds = BombCountdown::StartSeconds(bombTime);
     nowSec = lastSec = static_cast<float>(seconds);
 
     TextTimer* timer = PlatformHelper::AddTheChildComponent<TextTimer>(go, "BombText");
@@ -173,14 +173,14 @@ void Item::BombCallback() {
     TextTimer* timer = textTimer.Get();
     if (!timer) return;
     nowSec = timer->getTime() / 10000.0f;
-    if (std::fabs(lastSec - nowSec) > 1) {
+    if (BombCountdown::DueForStoring(lastSec, nowSec)) {
         lastSec = nowSec;
-        SaveModel::GetPlayer().currentLevel.bobmTime = static_cast<int>(std::floor(nowSec));
+        SaveModel::GetPlayer().currentLevel.bobmTime = BombCountdown::StoredSeconds(nowSec);
         SaveModel::ForceStorageSave();
     }
     if (engine::Image* ring = progress.Get())
-        ring->fillAmount = nowSec / static_cast<float>(totalSce);
-    if (nowSec < TIP_TIME) timer->showText = true;
+        ring->fillAmount = BombCountdown::RingFill(nowSec, totalSce);
+    if (BombCountdown::ShowsDigits(nowSec)) timer->showText = true;
 }
 
 void Item::SendGameOverMessage() {
@@ -211,7 +211,7 @@ StoredBoard ToStoredBoard(const ItemList& board) {
             stored.itemTypeList.push_back(tile && tile->hasItem ? tile->itemType : -1);
             if (tile && tile->isBomb) {
                 stored.bobmPos = static_cast<int>(stored.itemTypeList.size()) - 1;
-                stored.bobmTime = static_cast<int>(std::floor(tile->nowSec));
+                stored.bobmTime = BombCountdown::StoredSeconds(tile->nowSec);
             }
         }
     return stored;

@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 
+#include "board/BoardModel.h"
 #include "board/BoardTypes.h"
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
@@ -91,8 +92,10 @@ class Item : public engine::Component,
   public:
     static constexpr float SCALE_SMALL = 0.8f;  // while pressed
     static constexpr float SCALE_BIG = 1.0f;    // at rest
-    static constexpr int TOTAL_TIME = 40;       // bomb seconds when none are given
-    static constexpr int TIP_TIME = 10;         // the bomb shows its digits below this
+    static constexpr int TOTAL_TIME =
+        BombCountdown::TOTAL_TIME;  // bomb seconds when none are given
+    static constexpr int TIP_TIME =
+        BombCountdown::TIP_TIME;  // the bomb shows its digits below this
 
     // Picture type within the current picture set, 1..typeCount; -1 for a
     // border cell or a cell stored as empty.
