@@ -297,7 +297,7 @@ class Game {
     Game& operator=(const Game&) = delete;
     GameUI* Screen() const {
         if (!_started) return nullptr;
-        return dynamic_cast<GameUI*>(UIManager::_DicALLUIForms.Get("GameUI").get());
+        return dynamic_cast<GameUI*>(UIManager::Registry().Get("GameUI").get());
     }
 
   private:

@@ -56,8 +56,8 @@ std::string BaseName(const std::string& registered) {
 // The registered name of the newest showing form of that name, or "".
 std::string ShowingForm(const std::string& name) {
     std::string found;
-    for (const std::string& registered : UIManager::_DicALLUIForms.Names()) {
-        auto form = UIManager::_DicALLUIForms.Get(registered);
+    for (const std::string& registered : UIManager::Registry().Names()) {
+        auto form = UIManager::Registry().Get(registered);
         if (form && form->IsShowing() && BaseName(registered) == name) found = registered;
     }
     return found;
@@ -124,11 +124,11 @@ std::string PopUpButton(const std::string& name) {
 
 // The topmost showing pop-up.
 bool HandlePopUp() {
-    const auto& stack = UIManager::_StaPopUpForms;
+    const auto& stack = UIManager::PopUpStack();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         const std::shared_ptr<UIBase>& form = *it;
         if (!form || !form->IsShowing()) continue;
-        const std::string registered = UIManager::_DicALLUIForms.NameOf(form.get());
+        const std::string registered = UIManager::Registry().NameOf(form.get());
         if (registered.empty()) continue;
         return TapButton(registered, PopUpButton(BaseName(registered)));
     }

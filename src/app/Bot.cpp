@@ -33,7 +33,7 @@ bool FormCoversBoard(const UIBase& form) {
 }
 
 bool AnythingCovers() {
-    for (const auto& form : UIManager::_DicALLUIForms.Forms())
+    for (const auto& form : UIManager::Registry().Forms())
         if (form && FormCoversBoard(*form)) return true;
     return false;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Singleton.h"
+#include "progress/ProgressHooks.h"
 
 // The application's start-up and its run-long watch: it survives scene changes
 // and lives for the whole run. Every layer is wired from here, so it sits above
@@ -11,8 +12,10 @@ class GameManager : public PersistentSingleton<GameManager> {
     PL_COMPONENT(GameManager)
 
   public:
-    // Levels won since the last lucky reward was offered, in this run only.
-    int gameNum = 0;
+    // Levels won since the last lucky reward was offered, in this run only: the
+    // run's counter of the record layer (progress/ProgressHooks.h), which the
+    // board and the win form share without reaching up here.
+    int& gameNum = progress::gameNum;
 
     // Loads and checks every configuration document before anything is shown.
     // False, with a message that names the document and the member, when the

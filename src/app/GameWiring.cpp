@@ -1,18 +1,12 @@
 #include "app/GameWiring.h"
 
 #include "app/GameComponents.h"
-#include "app/GameManager.h"
+#include "app/GameHooks.h"
 #include "board/GameAutomation.h"
-#include "board/GameUI.h"
 #include "progress/SaveAutomation.h"
-#include "screens/EndOfLevelInstall.h"
-#include "screens/LobbyInstall.h"
-#include "screens/PauseAndGuideInstall.h"
-#include "screens/WinUI.h"
 #include "services/AudioAutomation.h"
 #include "services/NativeAutomation.h"
 #include "ui/UIAutomation.h"
-#include "ui/UIManager.h"
 
 void WireGame() {
     RegisterGameComponents();
@@ -22,13 +16,6 @@ void WireGame() {
     InstallAudioAutomation();
     InstallGameAutomation();
     InstallNativeAutomation();
-    // The lobby form is the forms manager's lobby.
-    InstallLobbyForms();
-    // The board counts its won levels on the game manager; the win form reads
-    // and resets the count for the lucky draw.
-    GameUI::countWonLevel = [] { GameManager::Instance()->gameNum += 1; };
-    WinUI::gameNum = []() -> int& { return GameManager::Instance()->gameNum; };
-    // The pop-ups that the board and the record open.
-    InstallPauseAndGuideForms();
-    InstallEndOfLevelForms();
+    // The calls the lower layers make up to the forms.
+    InstallHooks();
 }

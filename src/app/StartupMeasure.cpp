@@ -9,13 +9,12 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/render/Renderer.h"
-#include "screens/LoadingUI.h"
 #include "ui/UIManager.h"
 
 namespace {
 
 bool LobbyTakesInput() {
-    auto lobby = UIManager::_DicALLUIForms.Get(UIManager::LobbyUIName);
+    auto lobby = UIManager::Registry().Get(UIManager::LobbyUIName);
     const UIManager* manager = UIManager::Peek();
     return lobby && lobby->IsShowing() && manager && manager->blockCount == 0;
 }
@@ -33,13 +32,17 @@ void DrawAndEnd(const char* what) {
 
 }  // namespace
 
+bool MeasuringLobbyStart() {
+    const char* setting = std::getenv("PAIRLINK_MEASURE_START");
+    return setting && std::string(setting) == "lobby";
+}
+
 void InstallStartupMeasure() {
     const char* setting = std::getenv("PAIRLINK_MEASURE_START");
     const std::string what = setting ? setting : "";
     if (what == "frame") {
         engine::Loop::AddSystem(engine::FrameSlot::END_OF_FRAME, [] { DrawAndEnd("frame"); });
     } else if (what == "lobby") {
-        LoadingUI::drawStep = [] { return 1.0f; };
         engine::Loop::AddSystem(engine::FrameSlot::END_OF_FRAME, [] {
             if (LobbyTakesInput()) DrawAndEnd("lobby");
         });

@@ -13,3 +13,7 @@
 // monotonic clock (CLOCK_MONOTONIC) in nanoseconds and the frames run so far.
 // Unset or any other value changes nothing.
 void InstallStartupMeasure();
+
+// True when the setting is "lobby": the hooks then make every loading step
+// fill the bar at once (InstallHooks, app/GameHooks.cpp).
+bool MeasuringLobbyStart();

@@ -127,7 +127,7 @@ Json TapCell(const Json& cmd) {
 }  // namespace
 
 std::shared_ptr<GameUI> FindOpenGameUI() {
-    for (const auto& form : UIManager::_DicALLUIForms.Forms())
+    for (const auto& form : UIManager::Registry().Forms())
         if (auto game = std::dynamic_pointer_cast<GameUI>(form))
             if (game->ViewAlive()) return game;
     return nullptr;

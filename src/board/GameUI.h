@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardHooks.h"
 #include "board/BoardModel.h"
 #include "board/BoardTypes.h"
 #include "core/ConfigRecords.h"
@@ -50,19 +51,8 @@ class GameUI : public UIBase {
     // pair linkable on purpose.
     static inline int reshuffleLimit = 50;
 
-    // The pop-ups a level opens. Until the forms exist these stay unset and
-    // the step that opens one ends there.
-    using BackToGameAction = std::function<void(const std::string& param)>;
-    static inline std::function<void(BackToGameAction)> openPauseUI;   // pause form
-    static inline std::function<void(BackToGameAction)> openRebornUI;  // revive form
-    static inline std::function<void(int score, int useTime)> openWinUI;
-    static inline std::function<void()> openLoseUI;
-    static inline std::function<void(engine::GameObject* target, std::function<void()> callback,
-                                     const std::string& text)>
-        openGuideUI;
-    // Counts a won level for the surprise reward (the game manager's count of
-    // levels won since the last reward).
-    static inline std::function<void()> countWonLevel;
+    // The pop-ups a level opens are the board's hooks (board/BoardHooks.h).
+    using BackToGameAction = board::BackToGameAction;
 
     engine::Ref<engine::GameObject> itemContent;
     int row = 0;

@@ -9,6 +9,7 @@
 #include "board/GameUI.h"
 #include "board/Item.h"
 #include "engine/Log.h"
+#include "progress/ProgressHooks.h"
 #include "progress/SaveModel.h"
 #include "services/TaskRunner.h"
 #include "services/TextTimer.h"
@@ -77,9 +78,9 @@ void GameUI::GameOver() {
     if (TaskRunner* runner = TaskRunner::instance.Get()) runner->Stop(hintTask);
     DropCurrentLevel();
     StartTiming(false);
-    if (openRebornUI) {
+    if (board::hooks.openRebornUI) {
         std::weak_ptr<GameUI> weak = WeakSelf();
-        openRebornUI([weak](const std::string& param) {
+        board::hooks.openRebornUI([weak](const std::string& param) {
             if (auto self = weak.lock()) self->BackToGame(param);
         });
     }
@@ -94,7 +95,7 @@ void GameUI::GameFinish() {
     const TextTimer* timer = textTimer.Get();
     const int left = timer ? static_cast<int>(timer->getTime()) / 10000 : 0;
     useTime = config.time - left;
-    if (countWonLevel) countWonLevel();
+    progress::gameNum += 1;
     SaveModel::LevelUp();
 }
 
@@ -108,7 +109,7 @@ void GameUI::BackToGame(const std::string& param) {
         SaveModel::ForceStorageSave();
         Create();
     } else if (param == GameModel::BACK_GAME_FAIL) {
-        if (openLoseUI) openLoseUI();
+        if (board::hooks.openLoseUI) board::hooks.openLoseUI();
     } else if (param == GameModel::BACK_GAME_ADDTIME) {
         TextTimer* timer = textTimer.Get();
         if (timer) timer->startTimingBySeconds(REVIVE_SECONDS);

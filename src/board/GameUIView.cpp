@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "progress/ProgressHooks.h"
 #include "progress/SaveModel.h"
 #include "services/TaskRunner.h"
 #include "services/TextTimer.h"
@@ -79,7 +80,8 @@ void GameUI::OnMessage(const KeyValuesUpdate& kv) {
     if (kv.Key() == MyMessage::REFRESH_STAR) {
         addStarCount += 1;
         AddScore(1, false);
-        if (addStarCount >= needAddStarCount && win && openWinUI) openWinUI(_score, useTime);
+        if (addStarCount >= needAddStarCount && win && board::hooks.openWinUI)
+            board::hooks.openWinUI(_score, useTime);
     }
 }
 
@@ -129,9 +131,9 @@ void GameUI::StartGoldAni(float addGold, float interval, float goldInterval) {
 
 void GameUI::OnClickPause() {
     StartTiming(false);
-    if (openPauseUI) {
+    if (board::hooks.openPauseUI) {
         std::weak_ptr<GameUI> weak = WeakSelf();
-        openPauseUI([weak](const std::string& param) {
+        board::hooks.openPauseUI([weak](const std::string& param) {
             if (auto self = weak.lock()) self->BackToGame(param);
         });
     }
@@ -146,15 +148,15 @@ void GameUI::Guide() {
     Item* bomb = bombItem.Get();
     Save& player = SaveModel::GetPlayer();
     if (!bomb || player.bobmGuide) return;
-    if (openGuideUI)
-        openGuideUI(
+    if (board::hooks.openGuideUI)
+        board::hooks.openGuideUI(
             bomb->GetGameObject(), [] {}, BOMB_GUIDE_TEXT);
     player.bobmGuide = true;
     SaveModel::ForceStorageSave();
 }
 
 void GameUI::OnClickGoldDebug() {
-    if (SaveModel::openGoldNotEnoughUI) SaveModel::openGoldNotEnoughUI();
+    if (progress::hooks.openGoldNotEnoughUI) progress::hooks.openGoldNotEnoughUI();
 }
 
 void GameUI::OnDestroyRoot() {

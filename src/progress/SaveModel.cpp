@@ -12,6 +12,7 @@
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "progress/GalleryModel.h"
+#include "progress/ProgressHooks.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ void SaveModel::AddGold(int value, bool showAnime) {
     // Summed wide, so that no amount can wrap the stored gold round.
     const long long gold = static_cast<long long>(record.gold) + value;
     record.gold = static_cast<int>(std::clamp<long long>(gold, 0, INT_MAX));
-    if (showAnime && openGetGoldUI) openGetGoldUI(value);
+    if (showAnime && progress::hooks.openGetGoldUI) progress::hooks.openGetGoldUI(value);
     ForceStorageSave();
 }
 
@@ -168,7 +169,7 @@ void SaveModel::UseGold(int value) {
 
 bool SaveModel::CheckGold(int value, bool needTip) {
     if (GetPlayer().gold >= value) return true;
-    if (needTip && openGoldNotEnoughUI) openGoldNotEnoughUI();
+    if (needTip && progress::hooks.openGoldNotEnoughUI) progress::hooks.openGoldNotEnoughUI();
     return false;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,10 +29,6 @@ class SaveModel {
     // Empty until DeSerialize (or the first GetPlayer).
     static inline std::optional<Save> player;
 
-    // Pop-ups the gold rules open; the forms set these. Unset, nothing opens.
-    static inline std::function<void(int value)> openGetGoldUI;
-    static inline std::function<void()> openGoldNotEnoughUI;
-
     // Start-up: reads the stored record (logging its text) or makes a new one.
     static void DeSerialize();
     static Save& GetPlayer();
@@ -44,7 +39,8 @@ class SaveModel {
     static void CheckSave();
     static void ForceStorageSave();
 
-    // Gold never drops below 0 here; showAnime opens the gold pop-up.
+    // Gold never drops below 0 here; showAnime opens the gold pop-up (through
+    // progress::hooks, progress/ProgressHooks.h).
     static void AddGold(int value, bool showAnime);
     // No lower bound: callers check with CheckGold first.
     static void UseGold(int value);

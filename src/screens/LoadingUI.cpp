@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "screens/ScreenHooks.h"
 #include "services/ViewUtils.h"
 
 namespace {
@@ -68,7 +69,8 @@ void LoadingUI::OnProgress(float progress) {
 }
 
 float LoadingUI::DrawStep() {
-    return drawStep ? drawStep() : engine::Random::Range(0.0f, 0.05f);
+    // The step's size: screens::hooks.drawStep when set.
+    return screens::hooks.drawStep ? screens::hooks.drawStep() : engine::Random::Range(0.0f, 0.05f);
 }
 
 void LoadingUI::Configure(const engine::Json& fields, engine::TemplateContext& context) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,9 +27,6 @@ class LoadingUI : public engine::Component {
         "小贴士:在设置中，你可以关闭你不喜欢的图片。",
     };
     static constexpr const char* LOBBY_SCENE = "Hall";
-
-    // The size of each step; unset, a uniform draw in [0, 0.05]. Tests replace it.
-    static inline std::function<float()> drawStep;
 
     engine::Ref<engine::Text> progressLabel;
     // The object whose own label reads "Loading".

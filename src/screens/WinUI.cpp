@@ -6,6 +6,7 @@
 #include "core/Config.h"
 #include "core/JsonExtention.h"
 #include "core/MessageCenter.h"
+#include "progress/ProgressHooks.h"
 #include "progress/SaveModel.h"
 #include "screens/FormViews.h"
 #include "screens/SurpriseRewardUI.h"
@@ -62,10 +63,8 @@ void WinUI::Attach() {
 void WinUI::ShowLuckyRewards() {
     const int needed =
         JsonExtention::GetInt(Config::Instance()->commonNode(), "luckyRewardsGameNum", true, 0);
-    int unset = 0;
-    int& won = gameNum ? gameNum() : unset;
-    if (won < needed) return;
-    won = 0;
+    if (progress::gameNum < needed) return;
+    progress::gameNum = 0;
     SurpriseRewardUI::Create();
 }
 

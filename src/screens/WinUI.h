@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "ui/UIBase.h"
@@ -12,10 +11,6 @@ class WinUI : public UIBase {
     PL_FORM(WinUI)
 
   public:
-    // The count of levels won since the last lucky reward, which the start-up
-    // wires to the game manager. Unset, the count reads as 0 and nothing resets.
-    static inline std::function<int&()> gameNum;
-
     int starValue = 0;
     int timeValue = 0;
     int level = 0;

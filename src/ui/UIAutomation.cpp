@@ -28,12 +28,12 @@ Json NameArray(const std::vector<std::shared_ptr<UIBase>>& forms) {
 Json FormsMember() {
     Json forms = Json::object();
     forms["registry"] = Json::array();
-    for (auto& name : UIManager::_DicALLUIForms.Names()) forms["registry"].push_back(name);
-    forms["normal"] = NameArray(UIManager::_StaNormalUIForms);
-    forms["popup"] = NameArray(UIManager::_StaPopUpForms);
+    for (auto& name : UIManager::Registry().Names()) forms["registry"].push_back(name);
+    forms["normal"] = NameArray(UIManager::NormalStack());
+    forms["popup"] = NameArray(UIManager::PopUpStack());
     forms["showing"] = Json::array();
-    for (auto& name : UIManager::_DicALLUIForms.Names()) {
-        auto form = UIManager::_DicALLUIForms.Get(name);
+    for (auto& name : UIManager::Registry().Names()) {
+        auto form = UIManager::Registry().Get(name);
         if (form && form->IsShowing()) forms["showing"].push_back(name);
     }
     return forms;
@@ -56,7 +56,7 @@ std::shared_ptr<UIBase> FormOf(engine::GameObject* object, engine::Transform*& v
 void InstallUIAutomation() {
     auto& hooks = engine::Automation::GetHooks();
     hooks.resolveRoot = [](const std::string& name) -> engine::Transform* {
-        auto form = UIManager::_DicALLUIForms.Get(name);
+        auto form = UIManager::Registry().Get(name);
         return form ? form->root.Get() : nullptr;
     };
     hooks.namePath = [](engine::GameObject* object) {
@@ -111,8 +111,8 @@ void InstallUIAutomation() {
                 "\"timeout\" must be a number of seconds from 0 to 1e6");
         int frames = static_cast<int>(std::ceil(timeout * 60 - 1e-9));
         auto showing = [&] {
-            for (auto& registered : UIManager::_DicALLUIForms.Names()) {
-                auto form = UIManager::_DicALLUIForms.Get(registered);
+            for (auto& registered : UIManager::Registry().Names()) {
+                auto form = UIManager::Registry().Get(registered);
                 if (form && BaseName(registered) == name && form->IsShowing()) return true;
             }
             return false;

@@ -9,6 +9,7 @@
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "services/PlatformHelper.h"
+#include "ui/FormsHooks.h"
 #include "ui/SysDefine.h"
 #include "ui/WaitingPanel.h"
 
@@ -196,8 +197,8 @@ UIManager::FormPtr UIManager::PopFromNormalUIFroms() {
 }
 
 void UIManager::ShowLobbyView() {
-    if (lobbyOpener)
-        lobbyOpener();
+    if (ui::hooks.lobbyOpener)
+        ui::hooks.lobbyOpener();
     else
         engine::Log::Warning("No lobby form is known to the forms manager");
 }
@@ -228,8 +229,29 @@ void UIManager::Destroy() {
     engine::Destroy(GetGameObject());
 }
 
+namespace {
+// What the queries answer while there is no manager: nothing is open.
+const UIFormRegistry noForms;
+const std::vector<UIManager::FormPtr> noStack;
+}  // namespace
+
+const UIFormRegistry& UIManager::Registry() {
+    const UIManager* m = Peek();
+    return m ? m->_DicALLUIForms : noForms;
+}
+
+const std::vector<UIManager::FormPtr>& UIManager::NormalStack() {
+    const UIManager* m = Peek();
+    return m ? m->_StaNormalUIForms : noStack;
+}
+
+const std::vector<UIManager::FormPtr>& UIManager::PopUpStack() {
+    const UIManager* m = Peek();
+    return m ? m->_StaPopUpForms : noStack;
+}
+
 bool UIManager::OnPopUpStack(const UIBase* form) {
-    for (auto& f : _StaPopUpForms)
+    for (auto& f : PopUpStack())
         if (f.get() == form) return true;
     return false;
 }

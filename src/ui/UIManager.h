@@ -38,38 +38,36 @@ class UIFormRegistry {
 
 // The single forms manager: the UI root (canvas and camera), the registry, the
 // normal stack and the pop-up stack, the opening and closing rules of every
-// show mode, the input block and the waiting panel.
+// show mode, the input block and the waiting panel. The registry, the stacks
+// and the layer nodes belong to the one manager object (GetInstance); outside
+// it they are read only, through Registry, NormalStack, PopUpStack and
+// LayerNode. (The tests reach the rest through UIManagerTestPeer.)
 class UIManager : public engine::Component {
     PL_COMPONENT(UIManager)
   public:
     using FormPtr = std::shared_ptr<UIBase>;
 
-    static inline engine::Ref<UIManager> _Instance;
-    static inline UIFormRegistry _DicALLUIForms;
-    static inline std::vector<FormPtr> _StaNormalUIForms;
-    static inline std::vector<FormPtr> _StaPopUpForms;
-
-    engine::Ref<engine::Transform> _CanvasTransform;
-    engine::Ref<engine::Transform> _CanTransformNormal, _CanTransformFixed, _CanTransformFront,
-        _CanTransformMiddle, _CanTransformPopUp, _CanTransformNovice, _CanTransformWaiting,
-        _CanTransformBlock;
-    engine::Ref<engine::Transform> fadeOutBlackImage;
     static constexpr const char* LobbyUIName = "MainUI";
+    static constexpr float CloseAnimaDurration = 0.15f;
     engine::Ref<engine::Camera> uiCamera;
     engine::Ref<engine::Canvas> uiCanvas;
-    FormPtr lastNormalUiBase;
     engine::Ref<WaitingPanel> _waitingPanel;
-    std::map<UIFormsType, int> baseNodeOrderDic;
     float viewZGap = -200;
     int blockCount = 0;
-    static constexpr float CloseAnimaDurration = 0.15f;
-    engine::Sequence closeFadeSequence;
 
     static UIManager* GetInstance();
     // The manager without creating one (null when there is none).
     static UIManager* Peek() { return _Instance.Get(); }
-    // Opens the lobby; the game's start-up sets how (the lobby form's Create).
-    static inline std::function<void()> lobbyOpener;
+
+    // --- what is open (all empty while there is no manager)
+    // Every open form by name, in the order they were registered.
+    static const UIFormRegistry& Registry();
+    // The normal stack and the pop-up stack, bottom first.
+    static const std::vector<FormPtr>& NormalStack();
+    static const std::vector<FormPtr>& PopUpStack();
+    static bool OnPopUpStack(const UIBase* form);
+    // The layer node of a form type (null for Waiting: such views stay where they are built).
+    engine::Transform* LayerNode(UIFormsType type) const;
 
     // --- opening
     bool ShowUIForm(FormPtr form);
@@ -136,7 +134,29 @@ class UIManager : public engine::Component {
                                    bool needDelayShow = true);
     void HideWaitingPanel(bool trueHide = false);
 
-    // Helpers of the opening rules (public for the tests of each rule).
+  protected:
+    void Awake() override;
+    void Update() override;
+
+  private:
+    friend class UIManagerTestPeer;
+
+    static inline engine::Ref<UIManager> _Instance;
+    UIFormRegistry _DicALLUIForms;
+    std::vector<FormPtr> _StaNormalUIForms;
+    std::vector<FormPtr> _StaPopUpForms;
+
+    engine::Ref<engine::Transform> _CanvasTransform;
+    engine::Ref<engine::Transform> _CanTransformNormal, _CanTransformFixed, _CanTransformFront,
+        _CanTransformMiddle, _CanTransformPopUp, _CanTransformNovice, _CanTransformWaiting,
+        _CanTransformBlock;
+    engine::Ref<engine::Transform> fadeOutBlackImage;
+    FormPtr lastNormalUiBase;
+    std::map<UIFormsType, int> baseNodeOrderDic;
+    engine::Sequence closeFadeSequence;
+
+    void InitRootCanvasLoading();
+    // The steps of the opening and closing rules.
     void EnterUIFormsCache(FormPtr form);
     void PushPopUpForms(FormPtr form);
     void EnterUIFormToCacheHideOther(FormPtr form);
@@ -158,15 +178,4 @@ class UIManager : public engine::Component {
     void ClearAllShowForms();
     void SetBaseNodeOrderDic();
     void InitWaitingPanel();
-
-    // The layer node of a form type (null for Waiting: such views stay where they are built).
-    engine::Transform* LayerNode(UIFormsType type) const;
-    static bool OnPopUpStack(const UIBase* form);
-
-  protected:
-    void Awake() override;
-    void Update() override;
-
-  private:
-    void InitRootCanvasLoading();
 };

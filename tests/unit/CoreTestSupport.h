@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameHooks.h"
 #include "core/Config.h"
 #include "core/IndexManager.h"
 #include "core/iResourceManager.h"
@@ -58,12 +59,12 @@ inline Config* UseConfig(const Json& data) {
     return config;
 }
 
-// No record, no gallery lists, an empty store in memory, no pop-up hooks.
+// No record, no gallery lists, an empty store in memory, no hooks of any layer
+// (and no won levels counted).
 inline void ResetProgress() {
     engine::Prefs::Close();
     SaveModel::player.reset();
-    SaveModel::openGetGoldUI = nullptr;
-    SaveModel::openGoldNotEnoughUI = nullptr;
+    ResetHooks();
     GalleryModel::Reset();
 }
 

@@ -1,22 +1,22 @@
 #pragma once
 
 // The end-of-level pop-ups on the built asset tree: a game screen's world (see
-// GameUITestFixture.h) with a bridge object on the desktop stand-in, which
+// FormScreensFixture.h) with a bridge object on the desktop stand-in, which
 // writes down every native request; the gold pop-up hook, the REFRESH_RES
-// messages and the won-level count recorded; and helpers to find, read and
-// press the children of a form's view.
+// messages and the won-level count recorded; and a button's click run directly.
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "GameUITestFixture.h"
+#include "FormScreensFixture.h"
 #include "NativeReset.h"
 #include "core/MessageCenter.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "progress/ProgressHooks.h"
 #include "screens/WinUI.h"
 #include "services/AdsManager.h"
 #include "services/DesktopNative.h"
@@ -28,17 +28,14 @@
 namespace endleveltest {
 
 using engine::Json;
-using Names = std::vector<std::string>;
 
-class EndOfLevelTest : public gametest::GameUITest {
+class EndOfLevelTest : public gametest::FormScreensTest {
   protected:
     void SetUp() override {
-        GameUITest::SetUp();
+        FormScreensTest::SetUp();
         ForgetNativeSide();
         ads = engine::GameObject::Create("AdsManager")->AddComponent<AdsManager>();
-        won = 0;
-        WinUI::gameNum = [this]() -> int& { return won; };
-        SaveModel::openGetGoldUI = [this](int value) {
+        progress::hooks.openGetGoldUI = [this](int value) {
             goldPopUps.push_back(value);
             if (onGoldPopUp) onGoldPopUp();
         };
@@ -53,32 +50,12 @@ class EndOfLevelTest : public gametest::GameUITest {
 
     void TearDown() override {
         log.reset();
-        WinUI::gameNum = nullptr;
-        GameUITest::TearDown();
+        FormScreensTest::TearDown();
         ForgetNativeSide();
     }
 
     static Names Requests() { return DesktopNative::Requests(); }
 
-    static bool IsOpen(const std::string& name) { return UIManager::_DicALLUIForms.Contains(name); }
-    static Names PopUps() {
-        Names names;
-        for (auto& form : UIManager::_StaPopUpForms) names.push_back(form->uiName);
-        return names;
-    }
-    // The form on top of the normal stack, or null.
-    static std::shared_ptr<UIBase> CurrentScreen() {
-        return UIManager::_StaNormalUIForms.empty() ? nullptr : UIManager::_StaNormalUIForms.back();
-    }
-
-    static engine::Transform* Child(const UIBase& form, const std::string& path) {
-        return PlatformHelper::FindTheChild(form.root.Get(), path);
-    }
-    static std::string Label(const UIBase& form, const std::string& path) {
-        engine::Transform* child = Child(form, path);
-        engine::Text* text = child ? child->GetGameObject()->GetComponent<engine::Text>() : nullptr;
-        return text ? text->text : "<no label " + path + ">";
-    }
     // Runs the button's click, whether or not it can be reached on screen.
     static void Click(const UIBase& form, const std::string& path) {
         engine::Transform* child = Child(form, path);
@@ -87,18 +64,6 @@ class EndOfLevelTest : public gametest::GameUITest {
         ASSERT_NE(button, nullptr) << path;
         button->onClick.Invoke();
     }
-    // Presses and releases the pointer on the button's centre, as a finger does.
-    void Press(const UIBase& form, const std::string& path) {
-        engine::Transform* child = Child(form, path);
-        ASSERT_NE(child, nullptr) << path;
-        engine::Vector2 pixel;
-        ASSERT_TRUE(engine::EventSystem::CenterPixel(child, pixel)) << path;
-        engine::Input::InjectPointerDown(pixel);
-        Frames(1);
-        engine::Input::InjectPointerUp(pixel);
-        Frames(1);
-    }
-
     // A lookup of a child the form's code uses found nothing.
     bool MissingChildLogged() const {
         return log->Contains("没有找到此节点") || log->Contains("没有找到此控件");
@@ -115,7 +80,8 @@ class EndOfLevelTest : public gametest::GameUITest {
     }
 
     AdsManager* ads = nullptr;
-    int won = 0;
+    // The run's count of won levels, which the win form reads and resets.
+    int& won = progress::gameNum;
     std::vector<int> goldPopUps;
     std::function<void()> onGoldPopUp;
     std::vector<int> refreshed;

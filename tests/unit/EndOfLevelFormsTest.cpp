@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "EndOfLevelFormsFixture.h"
-#include "screens/EndOfLevelInstall.h"
+#include "app/GameHooks.h"
+#include "board/BoardHooks.h"
 #include "screens/GoldNotEnoughUI.h"
 #include "screens/LoseUI.h"
 #include "screens/SurpriseRewardUI.h"
@@ -36,14 +37,14 @@ TEST_F(EndOfLevelTest, WinPaysTheLevelGoldSilentlyAndShowsItsSums) {
         EXPECT_EQ(Player().gold - before, std::stoi(c.total));
         EXPECT_EQ(SaveModel::GetPlayer().gold, Player().gold);
         EXPECT_EQ(win->totalAddGoldValue, std::stoi(c.total));
-        EXPECT_EQ(Label(*win, "TitleText"), "胜利！");
-        EXPECT_EQ(Label(*win, "CheckPointText"), "关卡 7");
-        EXPECT_EQ(Label(*win, "StarBg/StarValue"), std::to_string(c.star));
-        EXPECT_EQ(Label(*win, "StarBg/GoldValue"), c.starGold);
-        EXPECT_EQ(Label(*win, "TimeBg/TimeValue"), std::to_string(c.time) + "s");
-        EXPECT_EQ(Label(*win, "TimeBg/GoldValue"), c.timeGold);
-        EXPECT_EQ(Label(*win, "AdBtn/Text"), c.total);
-        EXPECT_EQ(Label(*win, "ReStartBtn/Text"), "继续");
+        EXPECT_EQ(TextOf(*win, "TitleText"), "胜利！");
+        EXPECT_EQ(TextOf(*win, "CheckPointText"), "关卡 7");
+        EXPECT_EQ(TextOf(*win, "StarBg/StarValue"), std::to_string(c.star));
+        EXPECT_EQ(TextOf(*win, "StarBg/GoldValue"), c.starGold);
+        EXPECT_EQ(TextOf(*win, "TimeBg/TimeValue"), std::to_string(c.time) + "s");
+        EXPECT_EQ(TextOf(*win, "TimeBg/GoldValue"), c.timeGold);
+        EXPECT_EQ(TextOf(*win, "AdBtn/Text"), c.total);
+        EXPECT_EQ(TextOf(*win, "ReStartBtn/Text"), "继续");
         win->Close();
     }
     EXPECT_TRUE(goldPopUps.empty());
@@ -63,24 +64,24 @@ TEST_F(EndOfLevelTest, WinPlaysTheFanfareAndAsksForTheInterstitialThenTheNativeP
 TEST_F(EndOfLevelTest, WinVideoDoublesTheGoldThenStartsTheNextLevel) {
     Player().level = 4;
     Open();
-    auto board = CurrentScreen();
+    auto board = TopScreen();
     const int start = Player().gold;
     auto win = WinUI::Create(30, 95);
     Frames(20);
-    Press(*win, "AdBtn");
+    TapChild(*win, "AdBtn");
     // Asked for, then the native panel goes at once; nothing paid yet.
     EXPECT_EQ(Requests(),
               (Names{"OnInsertScreen", "ShowNative", "showRewardedVideo", "CloseNative"}));
     EXPECT_EQ(Player().gold, start + 25);
-    EXPECT_TRUE(IsOpen("WinUI"));
+    EXPECT_TRUE(Registered("WinUI"));
 
     ads->OnJavaBack();
     EXPECT_EQ(Player().gold, start + 50);
     EXPECT_EQ(goldPopUps, (std::vector<int>{25}));
     EXPECT_EQ(refreshed, (std::vector<int>{25}));
-    EXPECT_FALSE(IsOpen("WinUI"));
+    EXPECT_FALSE(Registered("WinUI"));
     EXPECT_TRUE(PopUps().empty());
-    auto next = CurrentScreen();
+    auto next = TopScreen();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->GetTypeName(), "GameUI");
     EXPECT_NE(next, board);
@@ -103,21 +104,21 @@ TEST_F(EndOfLevelTest, WinVideoNotWatchedLeavesTheFormOpen) {
     Click(*win, "AdBtn");
     Frames(30);
     EXPECT_EQ(Player().gold, paid);
-    EXPECT_TRUE(IsOpen("WinUI"));
+    EXPECT_TRUE(Registered("WinUI"));
     EXPECT_TRUE(goldPopUps.empty());
 }
 
 TEST_F(EndOfLevelTest, WinContinueClosesStartsTheNextLevelAndClosesTheNativePanel) {
     Open();
-    auto board = CurrentScreen();
+    auto board = TopScreen();
     auto win = WinUI::Create(30, 95);
     const int paid = Player().gold;
     Frames(20);
-    Press(*win, "ReStartBtn");
-    EXPECT_FALSE(IsOpen("WinUI"));
+    TapChild(*win, "ReStartBtn");
+    EXPECT_FALSE(Registered("WinUI"));
     EXPECT_EQ(Requests().back(), "CloseNative");
     EXPECT_EQ(Player().gold, paid);
-    auto next = CurrentScreen();
+    auto next = TopScreen();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->GetTypeName(), "GameUI");
     EXPECT_NE(next, board);
@@ -129,7 +130,7 @@ TEST_F(EndOfLevelTest, WinButtonsWithoutActionChangeNothing) {
     for (const char* path : {"EvaluateBtn", "NoAdBtn", "ShareBtn"}) {
         SCOPED_TRACE(path);
         Click(*win, path);
-        EXPECT_TRUE(IsOpen("WinUI"));
+        EXPECT_TRUE(Registered("WinUI"));
     }
     EXPECT_EQ(Player().gold, paid);
     EXPECT_EQ(Requests(), (Names{"OnInsertScreen", "ShowNative"}));
@@ -158,8 +159,8 @@ TEST_F(EndOfLevelTest, LuckyRewardOpensAboveTheWinFormAfterTheConfiguredWins) {
     }
 }
 
-TEST_F(EndOfLevelTest, LuckyRewardCountsNoWinsWhileTheCountIsNotWired) {
-    WinUI::gameNum = nullptr;
+TEST_F(EndOfLevelTest, LuckyRewardCountsNoWinsAtTheStartOfARun) {
+    ResetHooks();
     UseCommon("luckyRewardsGameNum", 3);
     WinUI::Create(30, 95);
     EXPECT_EQ(PopUps(), (Names{"WinUI"}));
@@ -175,11 +176,11 @@ TEST_F(EndOfLevelTest, LoseShowsTheLevelJustLostAndItsVideoGold) {
     Player().level = 7;
     auto lose = LoseUI::Create();
     EXPECT_EQ(lose->addGoldValue, 120);
-    EXPECT_EQ(Label(*lose, "AdBtn/Text"), "120");
-    EXPECT_EQ(Label(*lose, "ReStartBtn/Text"), "重新开始");
-    EXPECT_EQ(Label(*lose, "TitleText"), "失败!");
-    EXPECT_EQ(Label(*lose, "CheckPointText"), "关卡 7");
-    EXPECT_EQ(Label(*lose, "TimeOutText"), "时间到了!");
+    EXPECT_EQ(TextOf(*lose, "AdBtn/Text"), "120");
+    EXPECT_EQ(TextOf(*lose, "ReStartBtn/Text"), "重新开始");
+    EXPECT_EQ(TextOf(*lose, "TitleText"), "失败!");
+    EXPECT_EQ(TextOf(*lose, "CheckPointText"), "关卡 7");
+    EXPECT_EQ(TextOf(*lose, "TimeOutText"), "时间到了!");
     EXPECT_EQ(Requests(), (Names{"OnInsertScreen", "ShowNative"}));
     EXPECT_EQ(PopUps(), (Names{"LoseUI"}));
     EXPECT_FALSE(MissingChildLogged());
@@ -188,15 +189,15 @@ TEST_F(EndOfLevelTest, LoseShowsTheLevelJustLostAndItsVideoGold) {
 TEST_F(EndOfLevelTest, LoseRetryStartsTheSameLevelAgain) {
     Player().level = 3;
     Open();
-    auto board = CurrentScreen();
+    auto board = TopScreen();
     const int gold = Player().gold;
     auto lose = LoseUI::Create();
     Frames(20);
-    Press(*lose, "ReStartBtn");
-    EXPECT_FALSE(IsOpen("LoseUI"));
+    TapChild(*lose, "ReStartBtn");
+    EXPECT_FALSE(Registered("LoseUI"));
     EXPECT_EQ(Requests().back(), "CloseNative");
     EXPECT_EQ(Player().gold, gold);
-    auto next = std::dynamic_pointer_cast<GameUI>(CurrentScreen());
+    auto next = std::dynamic_pointer_cast<GameUI>(TopScreen());
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, board);
     EXPECT_EQ(next->nowLevel, 3);
@@ -204,22 +205,22 @@ TEST_F(EndOfLevelTest, LoseRetryStartsTheSameLevelAgain) {
 
 TEST_F(EndOfLevelTest, LoseVideoPaysItsGoldThenRetries) {
     Open();
-    auto board = CurrentScreen();
+    auto board = TopScreen();
     const int gold = Player().gold;
     auto lose = LoseUI::Create();
     Click(*lose, "AdBtn");
     EXPECT_EQ(Requests(),
               (Names{"OnInsertScreen", "ShowNative", "showRewardedVideo", "CloseNative"}));
-    EXPECT_TRUE(IsOpen("LoseUI"));
+    EXPECT_TRUE(Registered("LoseUI"));
     EXPECT_EQ(Player().gold, gold);
     ads->OnJavaBack();
     EXPECT_EQ(Player().gold, gold + 120);
     EXPECT_EQ(goldPopUps, (std::vector<int>{120}));
     EXPECT_EQ(refreshed, (std::vector<int>{120}));
-    EXPECT_FALSE(IsOpen("LoseUI"));
-    ASSERT_NE(CurrentScreen(), nullptr);
-    EXPECT_EQ(CurrentScreen()->GetTypeName(), "GameUI");
-    EXPECT_NE(CurrentScreen(), board);
+    EXPECT_FALSE(Registered("LoseUI"));
+    ASSERT_NE(TopScreen(), nullptr);
+    EXPECT_EQ(TopScreen()->GetTypeName(), "GameUI");
+    EXPECT_NE(TopScreen(), board);
 }
 
 // --- the gold shop
@@ -227,9 +228,9 @@ TEST_F(EndOfLevelTest, LoseVideoPaysItsGoldThenRetries) {
 TEST_F(EndOfLevelTest, GoldShopShowsTheConfiguredVideoGold) {
     auto shop = GoldNotEnoughUI::Create();
     EXPECT_EQ(shop->gold, 100);
-    EXPECT_EQ(Label(*shop, "AdBtn/Text"), "+100");
-    EXPECT_EQ(Label(*shop, "TitleText"), "商城");
-    EXPECT_EQ(Label(*shop, "HintText"), "你需要金币吗!");
+    EXPECT_EQ(TextOf(*shop, "AdBtn/Text"), "+100");
+    EXPECT_EQ(TextOf(*shop, "TitleText"), "商城");
+    EXPECT_EQ(TextOf(*shop, "HintText"), "你需要金币吗!");
     EXPECT_EQ(PopUps(), (Names{"GoldNotEnoughUI"}));
     EXPECT_TRUE(Requests().empty());
     EXPECT_FALSE(MissingChildLogged());
@@ -240,18 +241,18 @@ TEST_F(EndOfLevelTest, GoldShopVideoPaysWithTheGoldPopUpBeforeTheShopCloses) {
     auto shop = GoldNotEnoughUI::Create();
     Frames(20);
     bool shopOpenAtPopUp = false;
-    onGoldPopUp = [&] { shopOpenAtPopUp = IsOpen("GoldNotEnoughUI"); };
-    Press(*shop, "AdBtn");
+    onGoldPopUp = [&] { shopOpenAtPopUp = Registered("GoldNotEnoughUI"); };
+    TapChild(*shop, "AdBtn");
     EXPECT_EQ(Requests(), (Names{"showRewardedVideo"}));
     EXPECT_EQ(Player().gold, gold);
-    EXPECT_TRUE(IsOpen("GoldNotEnoughUI"));
+    EXPECT_TRUE(Registered("GoldNotEnoughUI"));
 
     ads->OnJavaBack();
     EXPECT_EQ(Player().gold, gold + 100);
     EXPECT_EQ(goldPopUps, (std::vector<int>{100}));
     EXPECT_TRUE(shopOpenAtPopUp);
     EXPECT_EQ(refreshed, (std::vector<int>{100}));
-    EXPECT_FALSE(IsOpen("GoldNotEnoughUI"));
+    EXPECT_FALSE(Registered("GoldNotEnoughUI"));
 }
 
 TEST_F(EndOfLevelTest, GoldShopTwoVideoRequestsBeforeOneCallbackPayOnce) {
@@ -274,7 +275,7 @@ TEST_F(EndOfLevelTest, GoldShopWithoutConfiguredGoldOffersAndPaysNothing) {
     const int gold = Player().gold;
     auto shop = GoldNotEnoughUI::Create();
     EXPECT_TRUE(log->Contains(engine::LogLevel::WARNING, "The jsondata dont have key:adGold"));
-    EXPECT_EQ(Label(*shop, "AdBtn/Text"), "+0");
+    EXPECT_EQ(TextOf(*shop, "AdBtn/Text"), "+0");
     Click(*shop, "AdBtn");
     ads->OnJavaBack();
     EXPECT_EQ(Player().gold, gold);
@@ -285,8 +286,8 @@ TEST_F(EndOfLevelTest, GoldShopCloseButtonClosesWithoutPaying) {
     const int gold = Player().gold;
     auto shop = GoldNotEnoughUI::Create();
     Frames(20);
-    Press(*shop, "CloseBtn");
-    EXPECT_FALSE(IsOpen("GoldNotEnoughUI"));
+    TapChild(*shop, "CloseBtn");
+    EXPECT_FALSE(Registered("GoldNotEnoughUI"));
     EXPECT_EQ(Player().gold, gold);
     EXPECT_TRUE(Requests().empty());
 }
@@ -321,8 +322,8 @@ TEST(SurpriseRewardDrawTest, TheWalkTakesTheFirstEntryThatBringsTheDrawToZero) {
 
 TEST_F(EndOfLevelTest, LuckyRewardShowsItsTextsAndReadsTheTable) {
     auto lucky = SurpriseRewardUI::Create();
-    EXPECT_EQ(Label(*lucky, "TitleText"), "Lucky Reward");
-    EXPECT_EQ(Label(*lucky, "HintText"), "Pick you daily gift!");
+    EXPECT_EQ(TextOf(*lucky, "TitleText"), "Lucky Reward");
+    EXPECT_EQ(TextOf(*lucky, "HintText"), "Pick you daily gift!");
     ASSERT_EQ(lucky->luckyRewards.size(), 3u);  // 50 / 60, 100 / 30, 200 / 10
     EXPECT_EQ(lucky->luckyRewards[1].gold, 100);
     EXPECT_EQ(lucky->luckyRewards[1].probability, 30);
@@ -338,11 +339,11 @@ TEST_F(EndOfLevelTest, EveryGiftPaysTheDrawnPrizeAndCloses) {
         const int gold = Player().gold;
         auto lucky = SurpriseRewardUI::Create();
         Frames(20);
-        Press(*lucky, gift);
+        TapChild(*lucky, gift);
         EXPECT_EQ(Player().gold, gold + 200);
         EXPECT_EQ(goldPopUps, (std::vector<int>{200}));
         EXPECT_EQ(refreshed, (std::vector<int>{200}));
-        EXPECT_FALSE(IsOpen("SurpriseRewardUI"));
+        EXPECT_FALSE(Registered("SurpriseRewardUI"));
     }
 }
 
@@ -359,7 +360,7 @@ TEST_F(EndOfLevelTest, GiftDrawsFromOneToTheTotalWeight) {
         const int gold = Player().gold;
         Click(*lucky, "Gift2");
         EXPECT_EQ(Player().gold - gold, expected) << "r=" << r;
-        EXPECT_FALSE(IsOpen("SurpriseRewardUI"));
+        EXPECT_FALSE(Registered("SurpriseRewardUI"));
     }
 }
 
@@ -375,7 +376,7 @@ TEST_F(EndOfLevelTest, GiftWithNothingToWinPaysNothingAndStaysOpen) {
         EXPECT_EQ(Player().gold, gold);
         EXPECT_TRUE(goldPopUps.empty());
         EXPECT_TRUE(refreshed.empty());
-        EXPECT_TRUE(IsOpen("SurpriseRewardUI"));
+        EXPECT_TRUE(Registered("SurpriseRewardUI"));
         EXPECT_TRUE(lucky->IsShowing());
         formstest::ResetFormsFramework();
     }
@@ -384,16 +385,16 @@ TEST_F(EndOfLevelTest, GiftWithNothingToWinPaysNothingAndStaysOpen) {
 // --- the hooks and the templates
 
 TEST_F(EndOfLevelTest, InstalledHooksOpenTheForms) {
-    InstallEndOfLevelForms();
-    GameUI::openWinUI(30, 95);
+    InstallHooks();
+    board::hooks.openWinUI(30, 95);
     EXPECT_EQ(PopUps(), (Names{"WinUI"}));
-    auto win = std::dynamic_pointer_cast<WinUI>(UIManager::_StaPopUpForms.back());
+    auto win = std::dynamic_pointer_cast<WinUI>(UIManager::PopUpStack().back());
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(win->starValue, 30);
     EXPECT_EQ(win->timeValue, 95);
     formstest::ResetFormsFramework();
 
-    GameUI::openLoseUI();
+    board::hooks.openLoseUI();
     EXPECT_EQ(PopUps(), (Names{"LoseUI"}));
     formstest::ResetFormsFramework();
 
@@ -403,7 +404,7 @@ TEST_F(EndOfLevelTest, InstalledHooksOpenTheForms) {
 }
 
 TEST_F(EndOfLevelTest, ClearedBoardOpensTheWinFormWithTheLevelScore) {
-    InstallEndOfLevelForms();
+    InstallHooks();
     const int gold = Player().gold;
     OpenBoard({{1, 1}, {2, 2}}, {.time = 80});
     Tap(1, 1);
@@ -413,10 +414,10 @@ TEST_F(EndOfLevelTest, ClearedBoardOpensTheWinFormWithTheLevelScore) {
     Tap(2, 2);
     Seconds(3);
     ASSERT_EQ(PopUps(), (Names{"WinUI"}));
-    auto win = std::dynamic_pointer_cast<WinUI>(UIManager::_StaPopUpForms.back());
+    auto win = std::dynamic_pointer_cast<WinUI>(UIManager::PopUpStack().back());
     EXPECT_EQ(win->starValue, game->_score);
     EXPECT_EQ(win->timeValue, game->useTime);
-    EXPECT_EQ(Label(*win, "CheckPointText"), "关卡 1");
+    EXPECT_EQ(TextOf(*win, "CheckPointText"), "关卡 1");
     EXPECT_EQ(Player().gold, gold + win->totalAddGoldValue);
 }
 

@@ -107,14 +107,14 @@ class FormsTest : public EngineTest {
 
     static void ResetFramework() { ResetFormsFramework(); }
 
-    static std::vector<std::string> Registry() { return UIManager::_DicALLUIForms.Names(); }
+    static std::vector<std::string> Registry() { return UIManager::Registry().Names(); }
     static std::vector<std::string> Names(const std::vector<std::shared_ptr<UIBase>>& list) {
         std::vector<std::string> names;
         for (auto& f : list) names.push_back(f->uiName);
         return names;
     }
-    static std::vector<std::string> NormalStack() { return Names(UIManager::_StaNormalUIForms); }
-    static std::vector<std::string> PopUpStack() { return Names(UIManager::_StaPopUpForms); }
+    static std::vector<std::string> NormalStack() { return Names(UIManager::NormalStack()); }
+    static std::vector<std::string> PopUpStack() { return Names(UIManager::PopUpStack()); }
 
     static std::shared_ptr<RebuildingForm> OpenNormal(const std::string& name) {
         auto form =

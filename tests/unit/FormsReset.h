@@ -3,6 +3,7 @@
 // Forgets every form, the forms manager, the mask manager, every scene object,
 // the template index and the asset cache: the forms framework as at start.
 
+#include "UIManagerTestPeer.h"
 #include "core/IndexManager.h"
 #include "core/MessageCenter.h"
 #include "core/iResourceManager.h"
@@ -13,10 +14,7 @@
 namespace formstest {
 
 inline void ResetFormsFramework() {
-    UIManager::_DicALLUIForms.Clear();
-    UIManager::_StaNormalUIForms.clear();
-    UIManager::_StaPopUpForms.clear();
-    UIManager::_Instance.Reset();
+    UIManagerTestPeer::Forget();
     UIMaskMgr::_Instance.Reset();
     MessageCenter::RemoveAllMsgListener();
     engine::World::Reset();

@@ -72,8 +72,8 @@ TEST_F(FormsTest, LobbyGamePauseLobbyGameKeepsRegistryStacksAndDepth) {
         EXPECT_FLOAT_EQ(CameraDepth(), steps[i].depth);
     }
     // The forms behind the names.
-    EXPECT_EQ(UIManager::_StaNormalUIForms[0], main2);
-    EXPECT_EQ(UIManager::_StaNormalUIForms[1], game2);
+    EXPECT_EQ(UIManager::NormalStack()[0], main2);
+    EXPECT_EQ(UIManager::NormalStack()[1], game2);
     EXPECT_FALSE(main1->root);
     EXPECT_FALSE(game1->root);
     EXPECT_TRUE(game2->IsShowing());
@@ -217,7 +217,7 @@ TEST_F(FormsTest, HideOtherMixedAndFixedForms) {
 
     auto mix1 = OpenInitialising("MixUI", UIFormsType::Middle, UIFormsShowMode::Mixed);
     auto mix2 = OpenInitialising("MixUI", UIFormsType::Middle, UIFormsShowMode::Mixed);
-    EXPECT_EQ(UIManager::_DicALLUIForms.Get("MixUI"), mix2);
+    EXPECT_EQ(UIManager::Registry().Get("MixUI"), mix2);
     EXPECT_TRUE(mix2->IsShowing());
 
     auto fixed = OpenInitialising("FixedUI", UIFormsType::Fixed, UIFormsShowMode::Mixed);
@@ -227,7 +227,7 @@ TEST_F(FormsTest, HideOtherMixedAndFixedForms) {
     EXPECT_EQ(fixedMask->GetComponent<engine::Image>()->color,
               (engine::Color{0, 0, 0, 180.0f / 255}));
     OpenNormal("MainUI");
-    EXPECT_FALSE(UIManager::_DicALLUIForms.Contains("FixedUI"));
+    EXPECT_FALSE(UIManager::Registry().Contains("FixedUI"));
     EXPECT_FALSE(fixedMask->ActiveSelf());
     engine::Loop::Step(1);
     EXPECT_FALSE(mix1->root);
@@ -239,17 +239,21 @@ TEST_F(FormsTest, FadingCloseDarkensThenRunsItsActionOnce) {
     int ran = 0;
     m->FadOutClose([&] { ++ran; });
     m->FadOutClose([&] { ran += 10; });  // dropped while the first plays
-    ASSERT_TRUE(m->fadeOutBlackImage);
-    EXPECT_EQ(m->fadeOutBlackImage->GetParent(), m->_CanTransformFront.Get());
+    engine::Transform* overlay = UIManagerTestPeer::FadeOutBlackImage(*m);
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->GetParent(), m->LayerNode(UIFormsType::Front));
     engine::Loop::Step(8);  // 0.133 s
     EXPECT_EQ(ran, 0);
     engine::Loop::Step(2);
     EXPECT_EQ(ran, 1);
-    EXPECT_EQ(m->fadeOutBlackImage->GetGameObject()->GetComponent<engine::Image>()->color,
+    EXPECT_EQ(UIManagerTestPeer::FadeOutBlackImage(*m)
+                  ->GetGameObject()
+                  ->GetComponent<engine::Image>()
+                  ->color,
               (engine::Color{0, 0, 0, 0.7f}));
     OpenNormal("GameUI");  // the next normal form removes the overlay
     engine::Loop::Step(1);
-    EXPECT_FALSE(m->fadeOutBlackImage);
+    EXPECT_FALSE(UIManagerTestPeer::FadeOutBlackImage(*m));
 }
 
 TEST_F(FormsTest, ShowModesWithoutStacks) {
@@ -294,7 +298,7 @@ TEST_F(FormsTest, BackAViewRebuildsTheLobbyAndDropsTheGame) {
     EXPECT_EQ(Registry(), (NameList{"MainUI"}));
     EXPECT_TRUE(main->IsShowing());
     EXPECT_FALSE(game->root);
-    EXPECT_FALSE(UIManager::GetInstance()->lastNormalUiBase);
+    EXPECT_FALSE(UIManagerTestPeer::LastNormalUiBase(*UIManager::GetInstance()));
 }
 
 TEST_F(FormsTest, BulkOperations) {
@@ -321,7 +325,7 @@ TEST_F(FormsTest, BulkOperations) {
     c->Open();
     UIManager::GetInstance()->ClearNormalStackExceptLobby();
     EXPECT_EQ(NormalStack(), (NameList{"MainUI"}));
-    EXPECT_FALSE(UIManager::_DicALLUIForms.Contains("OtherUI"));
+    EXPECT_FALSE(UIManager::Registry().Contains("OtherUI"));
 
     // ClearPopUpStack destroys every pop-up and leaves them registered.
     ResetFramework();
@@ -329,7 +333,7 @@ TEST_F(FormsTest, BulkOperations) {
     auto p1 = OpenInitialising("WinUI");
     auto p2 = OpenInitialising("GetGoldUI");
     auto p3 = OpenInitialising("PauseUI");
-    UIManager::GetInstance()->ClearPopUpStack();
+    UIManagerTestPeer::ClearPopUpStack(*UIManager::GetInstance());
     engine::Loop::Step(1);
     EXPECT_TRUE(PopUpStack().empty());
     EXPECT_FALSE(p1->root || p2->root || p3->root);
@@ -338,7 +342,7 @@ TEST_F(FormsTest, BulkOperations) {
 TEST_F(FormsTest, CloseOfAnUnknownNameDestroysTheViewItself) {
     engine::LogCapture log;
     auto form = OpenInitialising("WinUI");
-    UIManager::_DicALLUIForms.Remove("WinUI");
+    UIManagerTestPeer::Registry(*UIManager::GetInstance()).Remove("WinUI");
     form->Close();
     EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "没有找到此UI界面 name:WinUI"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "UI Manager can not close:WinUI"));
@@ -390,7 +394,7 @@ TEST_F(FormsTest, PerFrameUpdateNeedsANormalForm) {
 
 TEST_F(FormsTest, InputBlockCountsRequests) {
     UIManager* m = UIManager::GetInstance();
-    engine::GameObject* block = m->_CanTransformBlock->GetGameObject();
+    engine::GameObject* block = UIManagerTestPeer::BlockNode(*m)->GetGameObject();
     EXPECT_FALSE(block->ActiveSelf());
     m->HideBlock();
     EXPECT_EQ(m->blockCount, -1);

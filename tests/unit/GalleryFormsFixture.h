@@ -1,11 +1,11 @@
 #pragma once
 
 // The gallery, hint and confirmation forms on the built asset tree: a game
-// screen's world (see GameUITestFixture.h) with the shipped picture sets, so
+// screen's world (see FormScreensFixture.h) with the shipped picture sets, so
 // that every card finds its pictures; a bridge object on the desktop stand-in
 // in manual mode, so a video is paid only when a test calls back; the gold
-// shop hook and the REFRESH_RES messages counted; and helpers to find, read
-// and tap the children of a form's view.
+// shop hook and the REFRESH_RES messages counted; and the colour and the
+// picture of a child.
 
 #include <fstream>
 #include <memory>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "GameUITestFixture.h"
+#include "FormScreensFixture.h"
 #include "NativeReset.h"
 #include "core/Config.h"
 #include "core/MessageCenter.h"
@@ -34,10 +34,10 @@ namespace gallerytest {
 
 using engine::Json;
 
-class GalleryFormsTest : public gametest::GameUITest {
+class GalleryFormsTest : public gametest::FormScreensTest {
   protected:
     void SetUp() override {
-        GameUITest::SetUp();
+        FormScreensTest::SetUp();
         ForgetNativeSide();
         std::ifstream file(std::string(PAIRLINK_ASSET_ROOT) + "/Config/Gallery.json");
         std::stringstream text;
@@ -52,7 +52,7 @@ class GalleryFormsTest : public gametest::GameUITest {
             }));
     }
     void TearDown() override {
-        GameUITest::TearDown();
+        FormScreensTest::TearDown();
         ForgetNativeSide();
     }
 
@@ -74,43 +74,15 @@ class GalleryFormsTest : public gametest::GameUITest {
         return ids;
     }
 
-    static bool Registered(const std::string& name) {
-        return UIManager::_DicALLUIForms.Get(name) != nullptr;
-    }
-
-    static engine::Transform* Child(const engine::Transform* parent, const std::string& path) {
-        return parent ? PlatformHelper::FindTheChild(parent, path) : nullptr;
-    }
-    static engine::Transform* Child(const std::shared_ptr<UIBase>& form, const std::string& path) {
-        return form ? Child(form->root.Get(), path) : nullptr;
-    }
-    static bool Active(const engine::Transform* parent, const std::string& path) {
-        engine::Transform* child = Child(parent, path);
-        return child && child->GetGameObject()->ActiveSelf();
-    }
-    static std::string TextOf(const engine::Transform* parent, const std::string& path) {
-        engine::Transform* child = Child(parent, path);
-        auto* label = child ? child->GetGameObject()->GetComponent<engine::Text>() : nullptr;
-        return label ? label->text : "<no label " + path + ">";
-    }
-    static std::string TextOf(const std::shared_ptr<UIBase>& form, const std::string& path) {
-        return form ? TextOf(form->root.Get(), path) : "<no form>";
-    }
-    static engine::Color ColourOf(const engine::Transform* parent, const std::string& path) {
+    static engine::Color ColourOf(gametest::ViewRoot parent, const std::string& path) {
         engine::Transform* child = Child(parent, path);
         auto* label = child ? child->GetGameObject()->GetComponent<engine::Text>() : nullptr;
         return label ? label->color : engine::Color::Clear();
     }
-    static std::string SpriteOf(const engine::Transform* parent, const std::string& path) {
+    static std::string SpriteOf(gametest::ViewRoot parent, const std::string& path) {
         engine::Transform* child = Child(parent, path);
         auto* image = child ? child->GetGameObject()->GetComponent<engine::Image>() : nullptr;
         return image && image->sprite ? image->sprite->path : "<no sprite " + path + ">";
-    }
-
-    void TapChild(const engine::Transform* parent, const std::string& path) {
-        engine::Transform* child = Child(parent, path);
-        ASSERT_NE(child, nullptr) << path;
-        TapAt(child);
     }
 
     // Waits out the opening punch of the pop-up, which moves the cards near

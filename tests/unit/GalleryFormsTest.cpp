@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "GalleryFormsFixture.h"
+#include "app/GameHooks.h"
 #include "engine/Log.h"
 #include "screens/ConfirmDialogUI.h"
 #include "screens/GetGoldUI.h"
@@ -48,56 +49,6 @@ std::vector<PathCase> CardPaths() {
         paths.push_back({slot + "/Mask", ""});
     }
     return paths;
-}
-
-struct BuildCase {
-    const char* name;
-    std::function<std::shared_ptr<UIBase>()> open;
-    std::vector<PathCase> paths;
-    UIFormsType layer;
-    UIFormsShowMode mode;
-};
-
-// Each form opens from its real template without a warning or an error, on
-// its layer and with its show mode, and every child its code reaches is there
-// with the component it needs.
-TEST_F(GalleryFormsTest, EveryFormBuildsAndFindsEveryChildItsCodeUses) {
-    const std::vector<BuildCase> cases = {
-        {"GalleryUI",
-         [] { return GalleryUI::Create(); },
-         {{"CloseBtn", "Button"}, {"HintText", "Text"}, {"Gold/Text", "Text"}, {"Content", ""}},
-         UIFormsType::PopUp,
-         UIFormsShowMode::PopUp},
-        {"HintUI",
-         [] { return HintUI::Create("hint"); },
-         {{"Content", "Text"}},
-         UIFormsType::Front,
-         UIFormsShowMode::Simple},
-        {"ConfirmDialogUI",
-         [] { return ConfirmDialogUI::Create()->SetTitle("t")->SetContent("c"); },
-         {{"BtnClose", "Button"},
-          {"BtnConfirm", "Button"},
-          {"TextContent", "Text"},
-          {"TextTitle", "Text"}},
-         UIFormsType::PopUp,
-         UIFormsShowMode::PopUp},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        engine::LogCapture log;
-        std::shared_ptr<UIBase> form = c.open();
-        Frames(1);
-        for (const auto& line : log.Lines())
-            if (line.level != engine::LogLevel::INFO) ADD_FAILURE() << line.text;
-        ASSERT_TRUE(form->root);
-        EXPECT_EQ(form->uiName, c.name);
-        EXPECT_EQ(form->CurrentUIType().UIForms_Type, c.layer);
-        EXPECT_EQ(form->CurrentUIType().UIForms_ShowMode, c.mode);
-        EXPECT_EQ(form->root->GetParent(), UIManager::GetInstance()->LayerNode(c.layer));
-        ExpectPaths(form->root.Get(), c.paths);
-        form->Close();
-        Frames(1);
-    }
 }
 
 // One card per shipped set, in table order, each with every child its code
@@ -222,7 +173,7 @@ TEST_F(GalleryFormsTest, ReleasingBelowTheMinimumKeepsTheSetAndShowsTheHint) {
         EXPECT_TRUE(GalleryModel::GalleryUsed(1));
         EXPECT_TRUE(Active(card, "Choose"));
         EXPECT_EQ(StoredIds("currentGalleryIds"), used);
-        auto hint = std::dynamic_pointer_cast<HintUI>(UIManager::_DicALLUIForms.Get("HintUI"));
+        auto hint = std::dynamic_pointer_cast<HintUI>(UIManager::Registry().Get("HintUI"));
         ASSERT_NE(hint, nullptr);
         EXPECT_EQ(TextOf(hint, "Content"), "至少需要选择3个地图集");
         EXPECT_TRUE(hint->IsShowing());
@@ -291,13 +242,12 @@ TEST_F(GalleryFormsTest, PayingTheExactPriceUnlocksOneGoldLessOpensTheShop) {
 // video there pays, and once the shop and the gold pop-up are gone the
 // gallery shows the new gold and the set can be bought.
 TEST_F(GalleryFormsTest, GoldFromTheShopOpenedByTheGalleryBuysTheSet) {
-    SaveModel::openGoldNotEnoughUI = [] { GoldNotEnoughUI::Create(); };
-    SaveModel::openGetGoldUI = [](int value) { GetGoldUI::Create(value); };
+    InstallHooks();
     Player().gold = 499;
     auto gallery = OpenGallery();
     TapChild(gallery->CardOf(6), "PayBtn");
-    auto shop = std::dynamic_pointer_cast<GoldNotEnoughUI>(
-        UIManager::_DicALLUIForms.Get("GoldNotEnoughUI"));
+    auto shop =
+        std::dynamic_pointer_cast<GoldNotEnoughUI>(UIManager::Registry().Get("GoldNotEnoughUI"));
     ASSERT_NE(shop, nullptr);
     EXPECT_TRUE(shop->IsShowing());
     EXPECT_FALSE(gallery->IsShowing());
@@ -305,11 +255,11 @@ TEST_F(GalleryFormsTest, GoldFromTheShopOpenedByTheGalleryBuysTheSet) {
     TapChild(shop->root.Get(), "AdBtn");
     ads->OnJavaBack();
     EXPECT_EQ(Player().gold, 599);
-    auto popUp = std::dynamic_pointer_cast<GetGoldUI>(UIManager::_StaPopUpForms.back());
+    auto popUp = std::dynamic_pointer_cast<GetGoldUI>(UIManager::PopUpStack().back());
     ASSERT_NE(popUp, nullptr);
     popUp->Close();
     Seconds(0.5);
-    EXPECT_EQ(UIManager::_StaPopUpForms.size(), 1u);
+    EXPECT_EQ(UIManager::PopUpStack().size(), 1u);
     EXPECT_TRUE(gallery->IsShowing());
     EXPECT_EQ(TextOf(gallery, "Gold/Text"), "599");
     EXPECT_EQ(Child(gallery, "Content")->ChildCount(), 11);
@@ -409,7 +359,7 @@ TEST_F(GalleryFormsTest, RedisplayBuildsTheCardsOnceFromTheRulesNow) {
     EXPECT_EQ(content->ChildCount(), 11);
     EXPECT_EQ(TextOf(gallery, "Gold/Text"), "77");
     EXPECT_TRUE(Active(gallery->CardOf(8), "Choose"));
-    EXPECT_EQ(UIManager::_StaPopUpForms.size(), 1u);
+    EXPECT_EQ(UIManager::PopUpStack().size(), 1u);
     gallery->Close();
     EXPECT_FALSE(Registered("GalleryUI"));
 }
@@ -419,7 +369,7 @@ TEST_F(GalleryFormsTest, CloseButtonClosesTheGallery) {
     TapChild(gallery->root.Get(), "CloseBtn");
     EXPECT_FALSE(Registered("GalleryUI"));
     EXPECT_FALSE(gallery->root);
-    EXPECT_TRUE(UIManager::_StaPopUpForms.empty());
+    EXPECT_TRUE(UIManager::PopUpStack().empty());
 }
 
 // ------------------------------------------------------------------ hints
@@ -442,7 +392,7 @@ TEST_F(GalleryFormsTest, TwoHintsInARowTheFirstClosesAtOnce) {
     Seconds(1);
     engine::LogCapture log;
     auto second = HintUI::Create("second");
-    EXPECT_FALSE(UIManager::_DicALLUIForms.Get("HintUI") == first);
+    EXPECT_FALSE(UIManager::Registry().Get("HintUI") == first);
     Frames(1);
     EXPECT_FALSE(first->root);
     EXPECT_FALSE(first->closeTask.IsRunning());
@@ -469,7 +419,7 @@ TEST_F(GalleryFormsTest, HintsInOneFrameLeaveOnlyTheLast) {
     EXPECT_FALSE(a->root);
     EXPECT_FALSE(b->root);
     EXPECT_TRUE(c->IsShowing());
-    EXPECT_EQ(UIManager::_DicALLUIForms.Get("HintUI"), c);
+    EXPECT_EQ(UIManager::Registry().Get("HintUI"), c);
     EXPECT_FALSE(log.Contains("UI Manager can not close"));
 }
 
@@ -508,7 +458,7 @@ TEST_F(GalleryFormsTest, ConfirmDialogAnswersTrueOrFalseAfterClosing) {
         EXPECT_EQ(answers, std::vector<bool>{c.answer});
         EXPECT_EQ(openThen, std::vector<bool>{false});
         EXPECT_FALSE(dialog->root);
-        EXPECT_TRUE(UIManager::_StaPopUpForms.empty());
+        EXPECT_TRUE(UIManager::PopUpStack().empty());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/Loop.h"
 #include "engine/World.h"
 #include "services/DesktopNative.h"
+#include "ui/FormsHooks.h"
 
 namespace {
 
@@ -18,11 +19,10 @@ class GameManagerTest : public gametest::GameUITest {
     void SetUp() override {
         GameUITest::SetUp();
         ForgetNativeSide();
-        UIManager::lobbyOpener = [this] { ++lobbies; };
+        ui::hooks.lobbyOpener = [this] { ++lobbies; };
         engine::World::RegisterScene("Hall", [] { BuildHallScene(); });
     }
     void TearDown() override {
-        UIManager::lobbyOpener = nullptr;
         GameUITest::TearDown();
         ForgetNativeSide();
         engine::Loop::ClearQuit();

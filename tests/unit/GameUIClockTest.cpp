@@ -111,6 +111,11 @@ struct GoldCase {
     int firstShown;  // what the label shows at once
 };
 
+// The amount added, for the test lists and the failure messages.
+[[maybe_unused]] void PrintTo(const GoldCase& c, std::ostream* out) {
+    *out << "add " << c.add;
+}
+
 class GameUIGoldTest : public GameUITest, public ::testing::WithParamInterface<GoldCase> {};
 
 TEST_P(GameUIGoldTest, CountsUpToTheNewAmount) {
@@ -134,7 +139,10 @@ TEST_P(GameUIGoldTest, CountsUpToTheNewAmount) {
 
 INSTANTIATE_TEST_SUITE_P(Amounts, GameUIGoldTest,
                          ::testing::Values(GoldCase{1, 1, 301}, GoldCase{30, 30, 301},
-                                           GoldCase{600, 60, 310}));
+                                           GoldCase{600, 60, 310}),
+                         [](const ::testing::TestParamInfo<GoldCase>& info) {
+                             return "Add" + std::to_string(info.param.add);
+                         });
 
 TEST_F(GameUITest, GoldCountTakesAboutThreeSecondsAndAMessageWithoutAmountShowsTheGold) {
     Player().level = 2;

@@ -14,6 +14,11 @@ struct SlideCase {
     Grid after;   // picture types where tiles stand afterwards, -1 elsewhere
 };
 
+// The case's name, so that the test lists do not show its bytes.
+[[maybe_unused]] void PrintTo(const SlideCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class GameUIGravityTest : public GameUITest, public ::testing::WithParamInterface<SlideCase> {};
 
 // Opens the board with every X as a distinct picture (so nothing pairs up and

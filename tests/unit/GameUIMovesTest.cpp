@@ -96,7 +96,7 @@ TEST_F(GameUITest, LevelIsWonThroughTapsAndTheWinFormWaitsForTheLastStar) {
     EXPECT_TRUE(game->IsLevelOver());
     EXPECT_FALSE(game->IsTiming);
     EXPECT_EQ(Player().level, 2);
-    EXPECT_EQ(opened["won"], 1);
+    EXPECT_EQ(progress::gameNum, 1);
     EXPECT_EQ(Player().currentLevel.level, 0);
     EXPECT_TRUE(Player().currentLevel.itemTypeList.empty());
     EXPECT_EQ(opened["win"], 0);  // the last stars are still on the board

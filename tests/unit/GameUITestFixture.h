@@ -2,7 +2,8 @@
 
 // A game screen on the built asset tree: the forms framework with its real
 // canvas, the game's templates and sprites, a level table the test shapes, a
-// virtual wall clock, and the screen's pop-up hooks counting their calls.
+// virtual wall clock, and the screen's pop-up hooks counting their calls (every
+// hook is reset with coretest::ResetProgress, that is ResetHooks).
 
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "EngineFixture.h"
 #include "FormsReset.h"
 #include "app/GameComponents.h"
+#include "board/BoardHooks.h"
 #include "board/GameUI.h"
 #include "board/Item.h"
 #include "core/IndexManager.h"
@@ -27,6 +29,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "progress/GalleryModel.h"
+#include "progress/ProgressHooks.h"
 #include "progress/SaveModel.h"
 #include "services/AudioManager.h"
 #include "services/TaskRunner.h"
@@ -85,27 +88,26 @@ class GameUITest : public EngineTest {
         SaveModel::CreateSave();
         AudioManager::playedEffects.clear();
         GameUI::reshuffleLimit = 50;
-        GameUI::openPauseUI = [this](GameUI::BackToGameAction back) {
+        board::hooks.openPauseUI = [this](GameUI::BackToGameAction back) {
             ++opened["pause"];
             backToGame = std::move(back);
         };
-        GameUI::openRebornUI = [this](GameUI::BackToGameAction back) {
+        board::hooks.openRebornUI = [this](GameUI::BackToGameAction back) {
             ++opened["reborn"];
             backToGame = std::move(back);
         };
-        GameUI::openWinUI = [this](int score, int useTime) {
+        board::hooks.openWinUI = [this](int score, int useTime) {
             ++opened["win"];
             winScore = score;
             winUseTime = useTime;
         };
-        GameUI::openLoseUI = [this] { ++opened["lose"]; };
-        GameUI::openGuideUI = [this](engine::GameObject* target, std::function<void()>,
-                                     const std::string&) {
+        board::hooks.openLoseUI = [this] { ++opened["lose"]; };
+        board::hooks.openGuideUI = [this](engine::GameObject* target, std::function<void()>,
+                                          const std::string&) {
             ++opened["guide"];
             guideTarget = target;
         };
-        GameUI::countWonLevel = [this] { ++opened["won"]; };
-        SaveModel::openGoldNotEnoughUI = [this] { ++opened["goldShop"]; };
+        progress::hooks.openGoldNotEnoughUI = [this] { ++opened["goldShop"]; };
     }
 
     void TearDown() override {
@@ -116,12 +118,6 @@ class GameUITest : public EngineTest {
         engine::Input::Reset();
         engine::Screen::Reset();
         engine::Time::SetClock(nullptr);
-        GameUI::openPauseUI = nullptr;
-        GameUI::openRebornUI = nullptr;
-        GameUI::openWinUI = nullptr;
-        GameUI::openLoseUI = nullptr;
-        GameUI::openGuideUI = nullptr;
-        GameUI::countWonLevel = nullptr;
         GameUI::reshuffleLimit = 50;
         assets.reset();
         coretest::ResetProgress();

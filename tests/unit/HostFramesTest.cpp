@@ -45,7 +45,7 @@ TEST(HostFramesTest, AHostStartsTheGameRunsFramesPaysAVideoOnTheMainLoopAndStops
     ASSERT_EQ(pairlink_host_start(10, argv), 0);
     EXPECT_NE(pairlink_host_start(10, argv), 0) << "a second start while running is refused";
     for (int i = 0; i < 10; ++i) ASSERT_EQ(pairlink_host_frame(1.0 / 60), 1);
-    ASSERT_TRUE(UIManager::_DicALLUIForms.Get("GameUI"));
+    ASSERT_TRUE(UIManager::Registry().Get("GameUI"));
 
     AdsManager* ads = AdsManager::instance.Get();
     ASSERT_NE(ads, nullptr);

@@ -7,6 +7,7 @@
 
 #include "EngineFixture.h"
 #include "app/GameComponents.h"
+#include "app/GameHooks.h"
 #include "core/IndexManager.h"
 #include "core/iResourceManager.h"
 #include "engine/Assets.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "screens/LoadingScene.h"
 #include "screens/LoadingUI.h"
+#include "screens/ScreenHooks.h"
 #include "services/SafeAreaView.h"
 
 namespace {
@@ -63,12 +65,12 @@ class LoadingUITest : public EngineTest {
             ++hallBuilds;
             engine::GameObject::Create("HallController");
         });
-        LoadingUI::drawStep = nullptr;
+        ResetHooks();
         shown.clear();
         hallBuilds = 0;
     }
     void TearDown() override {
-        LoadingUI::drawStep = nullptr;
+        ResetHooks();
         EngineTest::TearDown();
         engine::ComponentRegistry::Register<LoadingUI>();
         iResourceManager::UnLoad();
@@ -255,7 +257,7 @@ TEST_F(LoadingUITest, ScriptedStepsShowTheirPercentages) {
         hallBuilds = 0;
         std::vector<float> steps = c.steps;
         size_t next = 0;
-        LoadingUI::drawStep = [steps, next]() mutable {
+        screens::hooks.drawStep = [steps, next]() mutable {
             const float step = steps[std::min(next, steps.size() - 1)];
             ++next;
             return step;

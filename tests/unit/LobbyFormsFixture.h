@@ -1,23 +1,22 @@
 #pragma once
 
 // The lobby and the settings pop-up on the built asset tree: a game screen's
-// world (see GameUITestFixture.h) with the lobby installed as the forms
-// manager's lobby, the browser's opener replaced by a recorder, and helpers to
-// find, read and press the children of a form's view.
+// world (see FormScreensFixture.h) with the lobby installed as the forms
+// manager's lobby and the browser's opener replaced by a recorder.
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "GameUITestFixture.h"
+#include "FormScreensFixture.h"
 #include "NativeReset.h"
+#include "app/GameHooks.h"
 #include "engine/Browser.h"
 #include "engine/GameObject.h"
 #include "engine/Json.h"
 #include "engine/Prefs.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
-#include "screens/LobbyInstall.h"
 #include "screens/MainUI.h"
 #include "screens/SettingUI.h"
 #include "services/AdsManager.h"
@@ -28,12 +27,12 @@ namespace lobbytest {
 
 using Names = std::vector<std::string>;
 
-class LobbyFormsTest : public gametest::GameUITest {
+class LobbyFormsTest : public gametest::FormScreensTest {
   protected:
     void SetUp() override {
-        GameUITest::SetUp();
+        FormScreensTest::SetUp();
         ForgetNativeSide();
-        InstallLobbyForms();
+        InstallHooks();
         engine::Browser::ClearOpened();
         engine::Browser::SetOpener([this](const std::string& url) {
             browsed.push_back(url);
@@ -43,8 +42,7 @@ class LobbyFormsTest : public gametest::GameUITest {
     void TearDown() override {
         engine::Browser::SetOpener({});
         engine::Browser::ClearOpened();
-        UIManager::lobbyOpener = nullptr;
-        GameUITest::TearDown();
+        FormScreensTest::TearDown();
         ForgetNativeSide();
     }
 
@@ -66,45 +64,10 @@ class LobbyFormsTest : public gametest::GameUITest {
     static engine::Json StoredRecord() {
         return engine::Json::parse(engine::Prefs::GetString(SaveModel::SAVE_KEY, "{}"));
     }
-    static bool Registered(const std::string& name) {
-        return UIManager::_DicALLUIForms.Contains(name);
-    }
-    static Names PopUps() {
-        Names names;
-        for (auto& form : UIManager::_StaPopUpForms) names.push_back(form->uiName);
-        return names;
-    }
-    static std::string CurrentScreen() {
-        return UIManager::_StaNormalUIForms.empty() ? ""
-                                                    : UIManager::_StaNormalUIForms.back()->uiName;
-    }
-    template <class T>
-    static std::shared_ptr<T> Form(const std::string& name) {
-        return std::dynamic_pointer_cast<T>(UIManager::_DicALLUIForms.Get(name));
-    }
     // Handlers on the channel the lobby listens to.
     static size_t GameUiListeners() {
         auto it = MessageCenter::dicMessages.find(MyMessageType::GAME_UI);
         return it == MessageCenter::dicMessages.end() ? 0 : it->second.size();
-    }
-
-    static engine::Transform* Child(const std::shared_ptr<UIBase>& form, const std::string& path) {
-        return form && form->root ? PlatformHelper::FindTheChild(form->root.Get(), path) : nullptr;
-    }
-    static bool Active(const std::shared_ptr<UIBase>& form, const std::string& path) {
-        engine::Transform* child = Child(form, path);
-        return child && child->GetGameObject()->ActiveSelf();
-    }
-    static std::string TextOf(const std::shared_ptr<UIBase>& form, const std::string& path) {
-        engine::Transform* child = Child(form, path);
-        auto* label = child ? child->GetGameObject()->GetComponent<engine::Text>() : nullptr;
-        return label ? label->text : "<no label " + path + ">";
-    }
-
-    void TapChild(const std::shared_ptr<UIBase>& form, const std::string& path) {
-        engine::Transform* child = Child(form, path);
-        ASSERT_NE(child, nullptr) << path;
-        TapAt(child);
     }
 
     // Every address handed to the browser's opener, oldest first.

@@ -20,67 +20,6 @@ namespace {
 
 // ------------------------------------------------------------------ building
 
-struct PathCase {
-    const char* path;
-    const char* kind;  // a component the code needs there, or "" for the object alone
-};
-
-struct BuildCase {
-    const char* name;
-    std::vector<PathCase> paths;
-};
-
-// Each form opens from its real template without a single warning or error,
-// and every child its code reaches is there with the component it needs.
-TEST_F(LobbyFormsTest, EachFormFindsEveryChildItsCodeUses) {
-    const std::vector<BuildCase> cases = {
-        {"MainUI",
-         {{"Gold", "Button"},
-          {"Gold/Text", "Text"},
-          {"SetBtn", "Button"},
-          {"ClearBtn", "Button"},
-          {"PlayBtn", "Button"},
-          {"GalleryBtn", "Button"},
-          {"GalleryBtn/Text", "Text"},
-          {"NoadBtn", "Button"},
-          {"NoadBtn/Text", "Text"},
-          {"HelpBtn", "Button"},
-          {"HelpBtn/Text", "Text"}}},
-        {"SettingUI", {{"CloseBtn", "Button"},           {"TitleText", "Text"},
-                       {"Sound/Text", "Text"},           {"Music/Text", "Text"},
-                       {"Notify/Text", "Text"},          {"Sound/SwitchBtn", "Button"},
-                       {"Music/SwitchBtn", "Button"},    {"Notify/SwitchBtn", "Button"},
-                       {"Sound/SwitchBtn/OnImage", ""},  {"Sound/SwitchBtn/OffImage", ""},
-                       {"Music/SwitchBtn/OnImage", ""},  {"Music/SwitchBtn/OffImage", ""},
-                       {"Notify/SwitchBtn/OnImage", ""}, {"Notify/SwitchBtn/OffImage", ""},
-                       {"PrivacyBtn", "Button"},         {"PrivacyBtn/Text", "Text"},
-                       {"TermsBtn", "Button"},           {"TermsBtn/Text", "Text"},
-                       {"ScoreBtn", "Button"},           {"ScoreBtn/Text", "Text"},
-                       {"ShareBtn", "Button"},           {"ShareBtn/Text", "Text"}}},
-    };
-    engine::LogCapture log;
-    std::shared_ptr<UIBase> lobby = MainUI::Create();
-    Frames(1);
-    std::shared_ptr<UIBase> settings = SettingUI::Create();
-    Frames(1);
-    for (const auto& line : log.Lines())
-        if (line.level != engine::LogLevel::INFO) ADD_FAILURE() << line.text;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::shared_ptr<UIBase> form = std::string(c.name) == "MainUI" ? lobby : settings;
-        ASSERT_TRUE(form->root);
-        EXPECT_EQ(form->uiName, c.name);
-        for (const auto& p : c.paths) {
-            engine::Transform* child = Child(form, p.path);
-            ASSERT_NE(child, nullptr) << p.path;
-            if (*p.kind) {
-                EXPECT_NE(child->GetGameObject()->GetComponentByName(p.kind), nullptr)
-                    << p.path << " " << p.kind;
-            }
-        }
-    }
-}
-
 TEST_F(LobbyFormsTest, FormsTakeTheirLayersAndShowModes) {
     auto lobby = OpenLobby();
     ASSERT_NE(lobby, nullptr);

@@ -25,79 +25,6 @@ engine::Json StoredRecord() {
 
 // ------------------------------------------------------------------ building
 
-struct PathCase {
-    const char* path;
-    const char* kind;  // a component the code needs there, or "" for the object alone
-};
-
-struct BuildCase {
-    const char* name;
-    std::function<std::shared_ptr<UIBase>()> open;
-    std::vector<PathCase> paths;
-};
-
-class PauseGuideBuildTest : public PauseGuideFormsTest {};
-
-// Each form opens from its real template without a single warning or error,
-// and every child its code reaches is there with the component it needs.
-TEST_F(PauseGuideBuildTest, EveryFormFindsEveryChildItsCodeUses) {
-    Player().bobmGuide = true;
-    Open();
-    const std::vector<BuildCase> cases = {
-        {"PauseUI",
-         [] { return PauseUI::Create(nullptr); },
-         {{"TitleText", "Text"},
-          {"Sound/Text", "Text"},
-          {"Music/Text", "Text"},
-          {"ContinueBtn", "Button"},
-          {"HomeBtn", "Button"},
-          {"ReStarBtn", "Button"},
-          {"Sound/SwitchBtn", "Button"},
-          {"Music/SwitchBtn", "Button"},
-          {"Sound/SwitchBtn/OnImage", ""},
-          {"Sound/SwitchBtn/OffImage", ""},
-          {"Music/SwitchBtn/OnImage", ""},
-          {"Music/SwitchBtn/OffImage", ""}}},
-        {"RebornUI",
-         [] { return RebornUI::Create(nullptr); },
-         {{"TitleText", "Text"},
-          {"HintText", "Text"},
-          {"CloseBtn/Text", "Text"},
-          {"AdRebornBtn/Text", "Text"},
-          {"AdRebornBtn", "Button"},
-          {"CloseBtn", "Button"},
-          {"Heart/Image", "Image"}}},
-        {"GetGoldUI",
-         [] { return GetGoldUI::Create(5); },
-         {{"Bg", ""}, {"Value", "Text"}, {"", "Button"}}},
-        {"GuideUI",
-         [this] { return GuideUI::Create(game->CellAt(1, 1)->GetGameObject(), nullptr, "tip"); },
-         {{"GuideTipLabel", "Text"}, {"GuideTip", ""}, {"Button", "Button"}, {"Hand", ""}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        engine::LogCapture log;
-        std::shared_ptr<UIBase> form = c.open();
-        Frames(1);
-        EXPECT_EQ(log.Count(engine::LogLevel::WARNING), 0);
-        EXPECT_EQ(log.Count(engine::LogLevel::ERROR), 0);
-        for (const auto& line : log.Lines())
-            if (line.level != engine::LogLevel::INFO) ADD_FAILURE() << line.text;
-        ASSERT_TRUE(form->root);
-        EXPECT_EQ(form->uiName, c.name);
-        for (const auto& p : c.paths) {
-            engine::Transform* child = Child(form, p.path);
-            ASSERT_NE(child, nullptr) << p.path;
-            if (*p.kind) {
-                EXPECT_NE(child->GetGameObject()->GetComponentByName(p.kind), nullptr)
-                    << p.path << " " << p.kind;
-            }
-        }
-        form->Close();
-        Frames(1);
-    }
-}
-
 TEST_F(PauseGuideFormsTest, FormsTakeTheirLayersAndShowModes) {
     Player().bobmGuide = true;
     Open();
@@ -122,7 +49,7 @@ TEST_F(PauseGuideFormsTest, FormsTakeTheirLayersAndShowModes) {
         EXPECT_EQ(c.form->root->GetParent(), c.layer == UIFormsType::PopUp ? popUp : novice);
     }
     // The three pop-ups stack; the guide is not on the pop-up stack.
-    EXPECT_EQ(UIManager::_StaPopUpForms.size(), 3u);
+    EXPECT_EQ(UIManager::PopUpStack().size(), 3u);
 }
 
 // ------------------------------------------------------------------ pause
@@ -345,7 +272,7 @@ TEST_F(PauseGuideFormsTest, VideoWatchedAfterTheReviveWasClearedAwaySendsNothing
     Open();
     auto reborn = RebornUI::Create(Record("RebornUI"));
     TapChild(reborn, "AdRebornBtn");
-    UIManager::GetInstance()->ClearPopUpStack();
+    UIManagerTestPeer::ClearPopUpStack(*UIManager::GetInstance());
     Frames(1);
     ads->OnJavaBack();
     EXPECT_TRUE(recorder->words.empty());
@@ -374,7 +301,7 @@ TEST_F(PauseGuideFormsTest, TimeOutOpensTheReviveAndItsAnswersReachTheGame) {
     ASSERT_NE(reborn, nullptr);
     Seconds(5.2);
     EXPECT_FALSE(Registered("RebornUI"));
-    EXPECT_EQ(opened["lose"], 1);
+    EXPECT_TRUE(Registered("LoseUI"));
 }
 
 // ------------------------------------------------------------------ gold pop-up
@@ -411,7 +338,7 @@ TEST_F(PauseGuideFormsTest, TappingTheGoldPopUpAnywhereClosesIt) {
         EXPECT_FALSE(Registered(gold->uiName));
         EXPECT_FALSE(gold->root);
     }
-    EXPECT_TRUE(UIManager::_StaPopUpForms.empty());
+    EXPECT_TRUE(UIManager::PopUpStack().empty());
 }
 
 // The record's gold pop-up hook opens one gold pop-up per gain with the pop-up
@@ -421,9 +348,9 @@ TEST_F(PauseGuideFormsTest, GoldGainsWithThePopUpOpenOneEach) {
     SaveModel::AddGold(50, true);
     SaveModel::AddGold(7, false);
     SaveModel::AddGold(20, true);
-    ASSERT_EQ(UIManager::_StaPopUpForms.size(), 2u);
-    auto first = std::dynamic_pointer_cast<GetGoldUI>(UIManager::_StaPopUpForms[0]);
-    auto second = std::dynamic_pointer_cast<GetGoldUI>(UIManager::_StaPopUpForms[1]);
+    ASSERT_EQ(UIManager::PopUpStack().size(), 2u);
+    auto first = std::dynamic_pointer_cast<GetGoldUI>(UIManager::PopUpStack()[0]);
+    auto second = std::dynamic_pointer_cast<GetGoldUI>(UIManager::PopUpStack()[1]);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(TextOf(first, "Value"), "x50");

@@ -86,9 +86,9 @@ int WritesUntilShowing(const char* form, bool atLevel, const fs::path& dir) {
                           "--level",    "2"};
     const int before = Prefs::Writes();
     if (pairlink_host_start(atLevel ? 10 : 8, argv) != 0) return -1;
-    for (int i = 0; i < 60 * 10 && !UIManager::_DicALLUIForms.Get(form); ++i)
+    for (int i = 0; i < 60 * 10 && !UIManager::Registry().Get(form); ++i)
         pairlink_host_frame(1.0 / 60);
-    const int writes = UIManager::_DicALLUIForms.Get(form) ? Prefs::Writes() - before : -1;
+    const int writes = UIManager::Registry().Get(form) ? Prefs::Writes() - before : -1;
     // The one write holds the record as it stands after start-up.
     const Json stored = FileContent(dir / "prefs.json");
     EXPECT_TRUE(stored.contains(SaveModel::SAVE_KEY));

@@ -255,7 +255,7 @@ class UICanvasSafeAreaTest : public formstest::FormsTest {
         engine::Screen::Reset();
     }
     static RectTransform* Node(const char* name) {
-        engine::Transform* canvas = UIManager::GetInstance()->_CanvasTransform.Get();
+        engine::Transform* canvas = UIManagerTestPeer::CanvasTransform(*UIManager::GetInstance());
         engine::Transform* t = canvas ? canvas->Find(name) : nullptr;
         return t ? t->GetGameObject()->GetRectTransform() : nullptr;
     }
@@ -277,8 +277,9 @@ TEST_F(UICanvasSafeAreaTest, LayersFollowTheScreen) {
         engine::Loop::Step(1);
         EXPECT_EQ(log.Count(engine::LogLevel::ERROR), 0);
         EXPECT_EQ(log.Count(engine::LogLevel::WARNING), 0);
-        auto* scaler =
-            manager->_CanvasTransform->GetGameObject()->GetComponent<engine::CanvasScaler>();
+        auto* scaler = UIManagerTestPeer::CanvasTransform(*manager)
+                           ->GetGameObject()
+                           ->GetComponent<engine::CanvasScaler>();
         ASSERT_NE(scaler, nullptr);
         EXPECT_FALSE(scaler->letterbox);
         for (const char* layer :

@@ -13,6 +13,7 @@
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "progress/GalleryModel.h"
+#include "progress/ProgressHooks.h"
 #include "progress/SaveModel.h"
 
 namespace {
@@ -228,8 +229,8 @@ TEST_F(SaveModelTest, GoldPopUpsOpenOnlyWhenAsked) {
     SaveModel::DeSerialize();
     std::vector<int> gained;
     int shortOfGold = 0;
-    SaveModel::openGetGoldUI = [&](int value) { gained.push_back(value); };
-    SaveModel::openGoldNotEnoughUI = [&] { ++shortOfGold; };
+    progress::hooks.openGetGoldUI = [&](int value) { gained.push_back(value); };
+    progress::hooks.openGoldNotEnoughUI = [&] { ++shortOfGold; };
 
     SaveModel::AddGold(40, true);
     SaveModel::AddGold(5, false);

@@ -17,70 +17,6 @@ namespace {
 
 // ------------------------------------------------------------------ building
 
-struct PathCase {
-    const char* path;
-    const char* kind;  // a component the code needs there, or "" for the object alone
-};
-
-struct BuildCase {
-    const char* name;
-    std::function<std::shared_ptr<UIBase>()> open;
-    std::vector<PathCase> paths;
-};
-
-// Each form opens from its real template without a single warning or error,
-// and every child its code reaches is there with the component it needs.
-TEST_F(TutorialFormsTest, EachFormFindsEveryChildItsCodeUses) {
-    const std::vector<BuildCase> cases = {
-        {"NoviceGuide",
-         [] { return NoviceGuideUI::Create(); },
-         {{"", "Animator"},
-          {"Title", "Text"},
-          {"ErrTipLabel", "Text"},
-          {"TipLabel", "Text"},
-          {"Step1/Item2", "Button"},
-          {"Step1/Item3", "Button"},
-          {"Step2/Item1", "Button"},
-          {"Step2/Item4", "Button"},
-          {"Step3/Item2", "Button"},
-          {"Step3/Item3", "Button"},
-          {"OKBtn", "Button"},
-          {"Step1/Hand", ""},
-          {"Step2/Hand", ""},
-          {"Step3/Hand", ""},
-          {"Step1/Line", "CanvasGroup"},
-          {"Step2/Line", "CanvasGroup"},
-          {"Step3/Line", "CanvasGroup"}}},
-        {"IntroductionUI",
-         [] { return IntroductionUI::Create(); },
-         {{"CloseBtn", "Button"},
-          {"HintRow/Price/Text", "Text"},
-          {"ResetRow/Price/Text", "Text"},
-          {"ImageRow/Price/Text", "Text"},
-          {"Bomb/Text", "Text"}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        engine::LogCapture log;
-        std::shared_ptr<UIBase> form = c.open();
-        Frames(1);
-        for (const auto& line : log.Lines())
-            if (line.level != engine::LogLevel::INFO) ADD_FAILURE() << line.text;
-        ASSERT_TRUE(form->root);
-        EXPECT_EQ(form->uiName, c.name);
-        for (const auto& p : c.paths) {
-            engine::Transform* child = Child(form, p.path);
-            ASSERT_NE(child, nullptr) << p.path;
-            if (*p.kind) {
-                EXPECT_NE(child->GetGameObject()->GetComponentByName(p.kind), nullptr)
-                    << p.path << " " << p.kind;
-            }
-        }
-        form->Close();
-        Frames(1);
-    }
-}
-
 TEST_F(TutorialFormsTest, FormsTakeTheirLayersAndShowModes) {
     auto tutorial = NoviceGuideUI::Create();
     EXPECT_EQ(tutorial->CurrentUIType().UIForms_Type, UIFormsType::Normal);
@@ -167,7 +103,7 @@ TEST_F(TutorialFormsTest, ThreeStepsThenTheConfirmButtonOpensTheGame) {
 
         TapChild(tutorial, "OKBtn");
         EXPECT_EQ(CurrentScreen(), "GameUI");
-        auto board = std::dynamic_pointer_cast<GameUI>(UIManager::_DicALLUIForms.Get("GameUI"));
+        auto board = std::dynamic_pointer_cast<GameUI>(UIManager::Registry().Get("GameUI"));
         ASSERT_NE(board, nullptr);
         EXPECT_TRUE(board->IsShowing());
         // The tutorial stays behind as history; only its view went.
