@@ -77,9 +77,15 @@ void GameUI::OnMessage(const KeyValuesUpdate& kv) {
     if (kv.Key() == MyMessage::TIME_OUT) GameOver();
     if (kv.Key() == MyMessage::REFRESH_RES) RefreshGold(kv.IntValue().value_or(-1));
     if (kv.Key() == MyMessage::REFRESH_STAR) {
+        // Only the stars this attempt launched score here, and the win form
+        // opens once.
+        if (addStarCount >= needAddStarCount) return;
         addStarCount += 1;
         AddScore(1, false);
-        if (addStarCount >= needAddStarCount && win && openWinUI) openWinUI(_score, useTime);
+        if (addStarCount >= needAddStarCount && win && !_winOpened) {
+            _winOpened = true;
+            if (openWinUI) openWinUI(_score, useTime);
+        }
     }
 }
 
@@ -129,6 +135,9 @@ void GameUI::StartGoldAni(float addGold, float interval, float goldInterval) {
 
 void GameUI::OnClickPause() {
     StartTiming(false);
+    // A paused game stays paused until "contiue": the bomb waits too.
+    _paused = true;
+    PauseBomb(true);
     if (openPauseUI) {
         std::weak_ptr<GameUI> weak = WeakSelf();
         openPauseUI([weak](const std::string& param) {
