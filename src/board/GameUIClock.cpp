@@ -113,6 +113,7 @@ void GameUI::PauseBomb(bool paused) {
 
 void GameUI::BackToGame(const std::string& param) {
     if (param == GameModel::BACK_GAME_CLOSE) {
+        _paused = false;  // a level set up again later starts unpaused
         BackToMainUI();
     } else if (param == GameModel::BACK_GAME_CONTIUE) {
         _paused = false;
