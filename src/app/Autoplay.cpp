@@ -102,12 +102,23 @@ bool TapButton(const std::string& registered, const std::string& path) {
     return true;
 }
 
-// The tutorial: the marked tile of the step on show, then the confirm button.
+// The tutorial: both marked tiles of the step on show (the one pressed longer
+// ago, or never, first), then the confirm button.
 bool HandleTutorial() {
     const std::string form = ShowingForm("NoviceGuide");
     if (form.empty()) return false;
-    for (const char* path : {"Step1/Item2", "Step2/Item1", "Step3/Item2", "OKBtn"})
-        if (ActiveChild(form, path)) return TapButton(form, path);
+    const char* pairs[][2] = {{"Step1/Item2", "Step1/Item3"},
+                              {"Step2/Item1", "Step2/Item4"},
+                              {"Step3/Item2", "Step3/Item3"}};
+    const auto& tapped = State().tappedAt;
+    auto pressedAt = [&](const char* path) {
+        auto it = tapped.find(form + "/" + path);
+        return it == tapped.end() ? -1.0 : it->second;
+    };
+    for (const auto& pair : pairs)
+        if (ActiveChild(form, pair[0]))
+            return TapButton(form, pressedAt(pair[1]) < pressedAt(pair[0]) ? pair[1] : pair[0]);
+    if (ActiveChild(form, "OKBtn")) return TapButton(form, "OKBtn");
     return true;
 }
 

@@ -200,4 +200,8 @@ class GameUI : public UIBase {
     std::unique_ptr<CurrentLevel> _droppedLevel;
     PathList _hintPath;
     bool _levelOver = false;
+    bool _winOpened = false;  // the win form of this attempt has been asked for
+    bool _paused = false;     // the pause form is open: nothing counts until "contiue"
+    // Stops or resumes the countdown of a bomb that still ticks.
+    void PauseBomb(bool paused);
 };

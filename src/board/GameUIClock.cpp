@@ -44,12 +44,14 @@ void GameUI::InitTime() {
     if (!timer) return;
     timer->setTimeBySeconds(seconds);
     std::weak_ptr<GameUI> weak = WeakSelf();
+    // A clock of a screen whose view is on its way out reaches neither the
+    // record (the next attempt's level) nor the revive form.
     timer->setCallback([weak] {
-        if (auto self = weak.lock()) self->GameOver();
+        if (auto self = weak.lock(); self && self->ViewAlive()) self->GameOver();
     });
     timer->setUpdataCallback([weak] {
         auto self = weak.lock();
-        if (!self || !self->currentLevel) return;
+        if (!self || !self->currentLevel || !self->ViewAlive()) return;
         const int left = WholeSecondsLeft(self->textTimer.Get());
         // The stored resume point is never more than about two seconds behind.
         if (std::abs(static_cast<long long>(left) - self->currentLevel->levelRemainTime) >= 2) {
@@ -99,11 +101,25 @@ void GameUI::GameFinish() {
     SaveModel::LevelUp();
 }
 
+void GameUI::PauseBomb(bool paused) {
+    Item* bomb = bombItem.Get();
+    if (!bomb || !bomb->isBomb || !bomb->hasItem) return;
+    TextTimer* timer = bomb->textTimer.Get();
+    if (!timer) return;
+    if (paused)
+        timer->stopTiming();
+    else
+        timer->startTiming();
+}
+
 void GameUI::BackToGame(const std::string& param) {
     if (param == GameModel::BACK_GAME_CLOSE) {
+        _paused = false;  // a level set up again later starts unpaused
         BackToMainUI();
     } else if (param == GameModel::BACK_GAME_CONTIUE) {
+        _paused = false;
         StartTiming(true);
+        if (!_levelOver) PauseBomb(false);
     } else if (param == GameModel::BACK_GAME_RESTART) {
         if (currentLevel) currentLevel->level = -1;
         SaveModel::ForceStorageSave();
@@ -112,8 +128,15 @@ void GameUI::BackToGame(const std::string& param) {
         if (board::hooks.openLoseUI) board::hooks.openLoseUI();
     } else if (param == GameModel::BACK_GAME_ADDTIME) {
         TextTimer* timer = textTimer.Get();
-        if (timer) timer->startTimingBySeconds(REVIVE_SECONDS);
-        IsTiming = true;
+        // Revived behind the pause form (it opened first): the fresh clock
+        // waits for "contiue" like the rest of the level.
+        if (timer) {
+            if (_paused)
+                timer->setTimeBySeconds(REVIVE_SECONDS);
+            else
+                timer->startTimingBySeconds(REVIVE_SECONDS);
+        }
+        IsTiming = !_paused;
         _levelOver = false;
         Save& player = SaveModel::GetPlayer();
         currentLevel = &player.currentLevel;

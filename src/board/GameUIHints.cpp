@@ -50,12 +50,16 @@ void GameUI::ShuffleRemaining() {
 }
 
 void GameUI::ResetCard() {
+    // The hint joined two cells whose pictures are about to move.
+    ClearTip();
     ShuffleRemaining();
     AllItemCancleClick();
     CheckHaveCanLink();
 }
 
 void GameUI::OnClickReset() {
+    // An empty board (the last pair just went) has nothing to reshuffle: nothing is charged.
+    if (GameModel::IsFinish(itemList)) return;
     if (!SaveModel::CheckGold(resetPrice, true)) return;
     SaveModel::UseGold(resetPrice);
     RefreshGold(-1);
@@ -93,7 +97,7 @@ void GameUI::AutoHint(bool hint) {
     runner->Stop(hintTask);
     std::weak_ptr<GameUI> weak = WeakSelf();
     hintTask = runner->WaitForSeconds(AUTO_HINT_DELAY, [weak] {
-        if (auto self = weak.lock()) self->AutoHint(true);
+        if (auto self = weak.lock(); self && self->ViewAlive()) self->AutoHint(true);
     });
 }
 
@@ -117,9 +121,13 @@ void GameUI::CreatLine(Point a, Point b) {
 
 void GameUI::OnClickImage() {
     if (GalleryModel::alreadyGalleryData.size() < 2) return;
+    // An empty board has no picture to redraw: nothing is charged.
+    if (GameModel::IsFinish(itemList)) return;
     if (!SaveModel::CheckGold(changeImagePrice, true)) return;
     SaveModel::UseGold(changeImagePrice);
     RefreshGold(-1);
+    // The hint's tiles are about to show other pictures.
+    ClearTip();
     int drawn = galleryId;
     for (int n = 0; n < GALLERY_DRAWS; ++n) {
         drawn = GalleryModel::GetRandomGallery();

@@ -78,10 +78,15 @@ void GameUI::OnMessage(const KeyValuesUpdate& kv) {
     if (kv.Key() == MyMessage::TIME_OUT) GameOver();
     if (kv.Key() == MyMessage::REFRESH_RES) RefreshGold(kv.IntValue().value_or(-1));
     if (kv.Key() == MyMessage::REFRESH_STAR) {
+        // Only the stars this attempt launched score here, and the win form
+        // opens once.
+        if (addStarCount >= needAddStarCount) return;
         addStarCount += 1;
         AddScore(1, false);
-        if (addStarCount >= needAddStarCount && win && board::hooks.openWinUI)
-            board::hooks.openWinUI(_score, useTime);
+        if (addStarCount >= needAddStarCount && win && !_winOpened) {
+            _winOpened = true;
+            if (board::hooks.openWinUI) board::hooks.openWinUI(_score, useTime);
+        }
     }
 }
 
@@ -131,6 +136,9 @@ void GameUI::StartGoldAni(float addGold, float interval, float goldInterval) {
 
 void GameUI::OnClickPause() {
     StartTiming(false);
+    // A paused game stays paused until "contiue": the bomb waits too.
+    _paused = true;
+    PauseBomb(true);
     if (board::hooks.openPauseUI) {
         std::weak_ptr<GameUI> weak = WeakSelf();
         board::hooks.openPauseUI([weak](const std::string& param) {

@@ -171,7 +171,8 @@ void Item::IsBomb(bool bomb, int bombTime) {
 
 void Item::BombCallback() {
     TextTimer* timer = textTimer.Get();
-    if (!timer) return;
+    // The record's bomb seconds now belong to the next attempt's board.
+    if (!timer || PieceLeaving(this)) return;
     nowSec = timer->getTime() / 10000.0f;
     if (BombCountdown::DueForStoring(lastSec, nowSec)) {
         lastSec = nowSec;
@@ -184,6 +185,7 @@ void Item::BombCallback() {
 }
 
 void Item::SendGameOverMessage() {
+    if (PieceLeaving(this)) return;
     isBomb = false;
     if (engine::GameObject* go = GetGameObject())
         ViewUtils::SetActive(go->GetTransform(), "Bg/Bomb", false);
@@ -201,6 +203,15 @@ void Item::OnPointerUp(engine::PointerEventData&) {
 
 void Item::MyClick(const engine::PointerEventData&) {
     engine::Log::Info("点击");
+}
+
+bool PieceLeaving(const engine::Component* piece) {
+    if (!piece || piece->IsPendingDestroy() || piece->IsDestroyed()) return true;
+    for (const engine::Transform* t = piece->GetTransform(); t; t = t->GetParent()) {
+        const engine::GameObject* go = t->GetGameObject();
+        if (!go || go->IsPendingDestroy() || go->IsDestroyed()) return true;
+    }
+    return false;
 }
 
 StoredBoard ToStoredBoard(const ItemList& board) {

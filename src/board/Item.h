@@ -169,3 +169,8 @@ class Item : public engine::Component,
 // The board as the player record keeps it: each cell's picture type, row by
 // row (-1 where no tile stands), and the bomb tile's place and whole seconds.
 StoredBoard ToStoredBoard(const ItemList& board);
+
+// The piece's object, or one above it, is being destroyed: its game screen
+// went (a new attempt replaced it this frame), so what it still reports
+// belongs to no board and must not reach the screen that follows.
+bool PieceLeaving(const engine::Component* piece);

@@ -47,7 +47,9 @@ void Star::fly() {
     engine::Transform* t = GetTransform();
     if (!t) return;
     engine::DOMove(t, flyPos, FlyTime()).SetEase(engine::Ease::OUT_CIRC).OnComplete([this] {
+        // A star of a board that went this frame scores on no other board.
+        const bool leaving = PieceLeaving(this);
         DestroyThis();
-        MessageCenter::SendMessage(MyMessageType::GAME_UI, MyMessage::REFRESH_STAR);
+        if (!leaving) MessageCenter::SendMessage(MyMessageType::GAME_UI, MyMessage::REFRESH_STAR);
     });
 }

@@ -36,17 +36,35 @@ class FormViews {
         form.Close();
     }
 
-    // Asks for a rewarded video that, once watched, pays gold as above and
-    // then runs after (if any). The reward may come after the form has
-    // closed: it keeps the form alive and still pays. False when there is no
-    // native bridge object to ask.
+    // Asks for a rewarded video that, once watched, pays gold as above. With
+    // an `after` (the next screen), the form closes and `after` runs first,
+    // and the gold pop-up then opens over the new screen: opened before it,
+    // it would go with the screen it was shown over. One watched video pays
+    // once, however often the native side reports it. The reward may come
+    // after the form has closed: it keeps the form alive and still pays (and
+    // then opens no new screen).
+    // False when there is no native bridge object to ask.
     static bool VideoForGold(UIBase& form, int gold, std::function<void()> after = nullptr) {
         AdsManager* ads = AdsManager::instance.Get();
         if (!ads) return false;
         std::shared_ptr<UIBase> self = form.shared_from_this();
-        ads->ShowVideo([self, gold, after] {
-            PayGoldAndClose(*self, gold);
-            if (after) after();
+        auto paid = std::make_shared<bool>(false);
+        ads->ShowVideo([self, gold, after, paid] {
+            if (*paid) return;
+            *paid = true;
+            if (!after) {
+                PayGoldAndClose(*self, gold);
+                return;
+            }
+            // A form already left (its other button) only pays: the screen
+            // the player went on to stays.
+            engine::Transform* view = self->root.Get();
+            if (view && !view->GetGameObject()->IsPendingDestroy()) {
+                self->Close();
+                after();
+            }
+            SaveModel::AddGold(gold, true);
+            self->SendMsg(MyMessageType::GAME_UI, MyMessage::REFRESH_RES, gold);
         });
         return true;
     }

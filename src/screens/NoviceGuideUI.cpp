@@ -16,6 +16,10 @@ std::string ViewName(int state) {
     return "Step" + std::to_string(state + 1);
 }
 
+// The marked pair of each step; the hand first points at the first tile.
+constexpr const char* STEP_PAIRS[][2] = {
+    {"Step1/Item2", "Step1/Item3"}, {"Step2/Item1", "Step2/Item4"}, {"Step3/Item2", "Step3/Item3"}};
+
 }  // namespace
 
 std::shared_ptr<NoviceGuideUI> NoviceGuideUI::Create() {
@@ -45,17 +49,49 @@ void NoviceGuideUI::Attach() {
         FormViews::Label(*this, "ErrTipLabel", "连接处不允许有3个及以上的拐点。");
         FormViews::Label(*this, "TipLabel", "单击以匹配同一块。");
 
-        for (const char* step : {"Step1/Item2", "Step1/Item3", "Step2/Item1", "Step2/Item4",
-                                 "Step3/Item2", "Step3/Item3"})
-            FormViews::Bind(*this, step, FormViews::Call(*this, &NoviceGuideUI::OnClickStepBtn));
+        std::weak_ptr<UIBase> weak = weak_from_this();
+        for (int step = 0; step < STEP_COUNT; ++step) {
+            for (int tile = 0; tile < 2; ++tile)
+                FormViews::Bind(*this, STEP_PAIRS[step][tile], [weak, step, tile] {
+                    if (auto self = weak.lock())
+                        static_cast<NoviceGuideUI&>(*self).OnClickStepTile(step, tile);
+                });
+            if (engine::Transform* hand = root->Find(ViewName(step) + "/Hand"))
+                _handHome[step] = hand->GetLocalPosition();
+        }
         FormViews::Bind(*this, "OKBtn", FormViews::Call(*this, &NoviceGuideUI::OnClickOKBtn));
     }
+    // A view built again starts the step on show with no tile tapped.
+    _tapped[0] = _tapped[1] = false;
 
     // Seen from the moment it shows: leaving it any way still counts (and a
     // tutorial that could not be built does not stand between the player
     // and the game again).
     SaveModel::GetPlayer().guide = true;
     SaveModel::ForceStorageSave();
+}
+
+void NoviceGuideUI::OnClickStepTile(int step, int tile) {
+    if (step != state || tile < 0 || tile > 1) return;
+    _tapped[tile] = true;
+    if (!_tapped[1 - tile]) {
+        // One tile of the pair: the hand moves on to the other.
+        engine::Transform* view = root.Get();
+        engine::Transform* hand = view ? view->Find(ViewName(step) + "/Hand") : nullptr;
+        engine::Transform* first = view ? view->Find(STEP_PAIRS[step][0]) : nullptr;
+        engine::Transform* other = view ? view->Find(STEP_PAIRS[step][1 - tile]) : nullptr;
+        if (hand && first && other) {
+            engine::Tweens::Kill(hand);
+            const engine::Vector3 from = first->GetLocalPosition();
+            const engine::Vector3 to = other->GetLocalPosition();
+            const engine::Vector3 home = _handHome[step];
+            hand->SetLocalPosition({home.x + to.x - from.x, home.y + to.y - from.y, home.z});
+            Animate();
+        }
+        return;
+    }
+    _tapped[0] = _tapped[1] = false;
+    OnClickStepBtn();
 }
 
 void NoviceGuideUI::OnClickStepBtn() {

@@ -8,9 +8,10 @@
 
 // The first-play tutorial, a full screen of three small example boards: a
 // straight link, a link with one turn and a link with two turns through the
-// ring around the board. Tapping a marked tile of a step shows the next one;
-// after the third the confirm button starts the game. The tutorial counts as
-// seen as soon as it is shown.
+// ring around the board. As on the board, a step's pair links when both of its
+// marked tiles have been tapped (the pointing hand moves on to the second
+// after the first), and the next step shows; after the third the confirm
+// button starts the game. The tutorial counts as seen as soon as it is shown.
 class NoviceGuideUI : public UIBase {
     PL_FORM(NoviceGuideUI)
 
@@ -24,7 +25,7 @@ class NoviceGuideUI : public UIBase {
     static constexpr float LINE_BLINK_TIME = 0.6f;
     static constexpr float LINE_DIM_ALPHA = 0.35f;
 
-    // Step taps so far.
+    // Steps completed so far.
     int state = 0;
     // The state switch on the view's root; its "State" picks the step shown.
     engine::Ref<engine::Animator> ani;
@@ -37,10 +38,20 @@ class NoviceGuideUI : public UIBase {
     void Attach();
     void Refresh() {}
 
+    // A marked tile of a step: `tile` is 0 or 1 of the step's pair. The
+    // step completes (OnClickStepBtn) once both tiles have been tapped.
+    void OnClickStepTile(int step, int tile);
+    // The step on show is done: the next one shows.
     void OnClickStepBtn();
     void OnClickOKBtn();
 
   private:
+    static constexpr int STEP_COUNT = 3;
+    // The tiles of the step on show tapped so far.
+    bool _tapped[2] = {false, false};
+    // Where each step's hand rests in the template (beside the first tile).
+    engine::Vector3 _handHome[STEP_COUNT] = {};
+
     // The pointing hand and the link line of the step on show move.
     void Animate();
 };

@@ -41,6 +41,8 @@ void WinUI::Attach() {
     timeAddGoldValue = timeValue / 6;
     totalAddGoldValue = starAddGoldValue + timeAddGoldValue;
     SaveModel::AddGold(totalAddGoldValue, false);
+    // No pop-up, but the gold labels below show the new amount.
+    SendMsg(MyMessageType::GAME_UI, MyMessage::REFRESH_RES);
 
     FormViews::Bind(*this, "ReStartBtn", FormViews::Call(*this, &WinUI::OnClickReStartBtn));
     FormViews::Bind(*this, "AdBtn", FormViews::Call(*this, &WinUI::OnClickAdBtn));

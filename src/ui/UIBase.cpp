@@ -61,7 +61,11 @@ void UIBase::OnDestroyRoot() {
 
 void UIBase::Destroy() {
     if (_destroyAction) _destroyAction();
-    if (engine::Transform* view = root.Get()) engine::Destroy(view->GetGameObject());
+    // A form whose view is already gone (closed before) holds no mask: the
+    // mask now lies under another pop-up and stays.
+    engine::Transform* view = root.Get();
+    const bool hadView = view && !view->GetGameObject()->IsPendingDestroy();
+    if (view) engine::Destroy(view->GetGameObject());
     switch (_currentUIType.UIForms_Type) {
         case UIFormsType::Normal:
             UIManager::GetInstance()->CloseBindedUiForms(shared_from_this());
@@ -70,7 +74,7 @@ void UIBase::Destroy() {
             UIMaskMgr::GetInstance()->HideFixedMask();
             break;
         case UIFormsType::PopUp:
-            UIMaskMgr::GetInstance()->CancelMaskWindow();
+            if (hadView) UIMaskMgr::GetInstance()->CancelMaskWindow();
             break;
         default:
             break;

@@ -29,9 +29,11 @@ def body(binary):
     check(record["level"] >= 3, "reached only level %d" % record["level"])
     pressed = [line.split("Autoplay presses ", 1)[1] for line in proc.stderr.splitlines()
                if "Autoplay presses " in line]
-    check(pressed[:5] == ["MainUI/PlayBtn", "NoviceGuide/Step1/Item2", "NoviceGuide/Step2/Item1",
-                          "NoviceGuide/Step3/Item2", "NoviceGuide/OKBtn"],
-          "lobby and tutorial: %s" % pressed[:5])
+    # Each tutorial step takes both tiles of its pair.
+    check(pressed[:8] == ["MainUI/PlayBtn", "NoviceGuide/Step1/Item2", "NoviceGuide/Step1/Item3",
+                          "NoviceGuide/Step2/Item1", "NoviceGuide/Step2/Item4",
+                          "NoviceGuide/Step3/Item2", "NoviceGuide/Step3/Item3", "NoviceGuide/OKBtn"],
+          "lobby and tutorial: %s" % pressed[:8])
     check(pressed.count("WinUI/ReStartBtn") >= 2, "win forms continued: %s" % pressed)
 
 

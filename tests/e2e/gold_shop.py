@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # The game screen's gold counter opens the gold shop; its video pays "adGold"
-# (100) with the gold pop-up and the counter counts up to the new gold.
+# (100) once with the gold pop-up and the counter counts up to the new gold.
 from pairlink_driver import Game, run
 
 def body(binary):
@@ -12,12 +12,16 @@ def body(binary):
     g.tap("GoldNotEnoughUI/AdBtn")
     g.tap("GoldNotEnoughUI/AdBtn")
     g.check(g.state()["native"].count("showRewardedVideo") == 2, "two video requests expected")
+    # The native side reports the one video twice: it pays once, with one
+    # gold pop-up, and the mask stays under it.
+    g.native("OnJavaBack")
     g.native("OnJavaBack")
     g.step(2)
     s = g.state()
     g.check(s["player"]["gold"] == gold0 + 100, "one watched video paid %d" % (s["player"]["gold"] - gold0))
     shown = g.showing(s)
-    g.check("GoldNotEnoughUI" not in shown and "GetGoldUI" in shown, "after the video: %s" % shown)
+    g.check("GoldNotEnoughUI" not in shown and shown.count("GetGoldUI") == 1, "after the video: %s" % shown)
+    g.check(s["popMask"]["active"], "the gold pop-up stands on the bare board")
     counting = int(s["game"]["goldText"])
     g.check(gold0 <= counting < gold0 + 100, "the gold label did not count: %s" % counting)
     g.wait(3.5)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-# The tutorial then the game: the first Play opens the three steps, each step's
-# marked tile moves it on, and the finish button opens the level.
+# The tutorial then the game: the first Play opens the three steps, each step
+# moves on once both of its marked tiles are tapped, and the finish button
+# opens the level.
 from pairlink_driver import Game, run
 
 def body(binary):
@@ -9,10 +10,14 @@ def body(binary):
     g.tap("MainUI/PlayBtn")
     g.wait_for("NoviceGuide", timeout=2)
     g.wait(0.5)
-    for step in ("Step1/Item2", "Step2/Item1", "Step3/Item2"):
-        reply = g.tap("NoviceGuide/" + step)
-        g.check(reply["hit"].startswith("NoviceGuide/"), "tap %s hit %s" % (step, reply["hit"]))
-        g.wait(0.3)
+    # Each step's pair links when both of its tiles are tapped: one tile (even
+    # tapped twice) keeps the step on show, so its partner is still there.
+    for first, second in (("Step1/Item2", "Step1/Item3"), ("Step2/Item4", "Step2/Item1"),
+                          ("Step3/Item2", "Step3/Item3")):
+        for tile in (first, first, second):
+            reply = g.tap("NoviceGuide/" + tile)
+            g.check(reply["hit"] == "NoviceGuide/" + tile, "tap %s hit %s" % (tile, reply["hit"]))
+            g.wait(0.3)
         g.check("GameUI" not in g.showing(), "the game opened before the tutorial ended")
     g.tap("NoviceGuide/OKBtn")
     g.wait_for("GameUI", timeout=2)

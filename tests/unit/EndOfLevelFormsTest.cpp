@@ -48,7 +48,8 @@ TEST_F(EndOfLevelTest, WinPaysTheLevelGoldSilentlyAndShowsItsSums) {
         win->Close();
     }
     EXPECT_TRUE(goldPopUps.empty());
-    EXPECT_TRUE(refreshed.empty());
+    // Each silent credit tells the gold labels to show the record, without an amount to count.
+    EXPECT_EQ(refreshed, (std::vector<int>{-1, -1, -1, -1}));
     EXPECT_FALSE(MissingChildLogged());
 }
 
@@ -75,17 +76,69 @@ TEST_F(EndOfLevelTest, WinVideoDoublesTheGoldThenStartsTheNextLevel) {
     EXPECT_EQ(Player().gold, start + 25);
     EXPECT_TRUE(Registered("WinUI"));
 
+    // The gold pop-up opens over the next level's screen, which is there by then.
+    std::shared_ptr<UIBase> screenAtPopUp;
+    onGoldPopUp = [&] { screenAtPopUp = TopScreen(); };
     ads->OnJavaBack();
     EXPECT_EQ(Player().gold, start + 50);
     EXPECT_EQ(goldPopUps, (std::vector<int>{25}));
-    EXPECT_EQ(refreshed, (std::vector<int>{25}));
+    EXPECT_EQ(refreshed, (std::vector<int>{-1, 25}));
     EXPECT_FALSE(Registered("WinUI"));
     EXPECT_TRUE(PopUps().empty());
     auto next = TopScreen();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->GetTypeName(), "GameUI");
     EXPECT_NE(next, board);
+    EXPECT_EQ(screenAtPopUp, next);
     EXPECT_TRUE(next->IsShowing());
+}
+
+// The native side may report one video more than once; each of the three
+// video buttons pays once and leaves once.
+TEST_F(EndOfLevelTest, OneWatchedVideoPaysOnceEverywhere) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<UIBase>()> open;
+        int pays;
+    };
+    const std::vector<Case> cases = {
+        {"WinUI", [] { return WinUI::Create(30, 95); }, 25},
+        {"LoseUI", [] { return LoseUI::Create(); }, 120},
+        {"GoldNotEnoughUI", [] { return GoldNotEnoughUI::Create(); }, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        auto form = c.open();
+        const int gold = Player().gold;
+        goldPopUps.clear();
+        Click(*form, "AdBtn");
+        ads->OnJavaBack();
+        auto next = TopScreen();
+        ads->OnJavaBack();
+        ads->OnJavaBack();
+        EXPECT_EQ(Player().gold, gold + c.pays);
+        EXPECT_EQ(goldPopUps, (std::vector<int>{c.pays}));
+        EXPECT_FALSE(Registered(c.name));
+        EXPECT_EQ(TopScreen(), next);
+        EXPECT_TRUE(PopUps().empty());
+        Frames(1);
+    }
+}
+
+// A video reported after the player left the win form by "继续" still pays,
+// but opens no second new screen over the one being played.
+TEST_F(EndOfLevelTest, WinVideoReportedAfterContinuePaysAndKeepsTheScreen) {
+    Open();
+    auto win = WinUI::Create(30, 95);
+    const int gold = Player().gold;
+    Click(*win, "AdBtn");
+    Click(*win, "ReStartBtn");
+    auto playing = TopScreen();
+    ads->OnJavaBack();
+    EXPECT_EQ(Player().gold, gold + 25);
+    EXPECT_EQ(goldPopUps, (std::vector<int>{25}));
+    EXPECT_EQ(TopScreen(), playing);
 }
 
 TEST_F(EndOfLevelTest, WinVideoOfNothingStillShowsTheGoldPopUp) {
@@ -95,7 +148,7 @@ TEST_F(EndOfLevelTest, WinVideoOfNothingStillShowsTheGoldPopUp) {
     ads->OnJavaBack();
     EXPECT_EQ(Player().gold, start);
     EXPECT_EQ(goldPopUps, (std::vector<int>{0}));
-    EXPECT_EQ(refreshed, (std::vector<int>{0}));
+    EXPECT_EQ(refreshed, (std::vector<int>{-1, 0}));  // the silent credit, then the video's
 }
 
 TEST_F(EndOfLevelTest, WinVideoNotWatchedLeavesTheFormOpen) {
@@ -213,11 +266,14 @@ TEST_F(EndOfLevelTest, LoseVideoPaysItsGoldThenRetries) {
               (Names{"OnInsertScreen", "ShowNative", "showRewardedVideo", "CloseNative"}));
     EXPECT_TRUE(Registered("LoseUI"));
     EXPECT_EQ(Player().gold, gold);
+    std::shared_ptr<UIBase> screenAtPopUp;
+    onGoldPopUp = [&] { screenAtPopUp = TopScreen(); };
     ads->OnJavaBack();
     EXPECT_EQ(Player().gold, gold + 120);
     EXPECT_EQ(goldPopUps, (std::vector<int>{120}));
     EXPECT_EQ(refreshed, (std::vector<int>{120}));
     EXPECT_FALSE(Registered("LoseUI"));
+    EXPECT_EQ(screenAtPopUp, TopScreen());
     ASSERT_NE(TopScreen(), nullptr);
     EXPECT_EQ(TopScreen()->GetTypeName(), "GameUI");
     EXPECT_NE(TopScreen(), board);
@@ -264,10 +320,10 @@ TEST_F(EndOfLevelTest, GoldShopTwoVideoRequestsBeforeOneCallbackPayOnce) {
     ads->OnJavaBack();
     EXPECT_EQ(Player().gold, gold + 100);
     EXPECT_EQ(goldPopUps, (std::vector<int>{100}));
-    // The stored reward answers a repeated callback again.
+    // A repeated report of the same video pays nothing more.
     ads->OnJavaBack();
-    EXPECT_EQ(Player().gold, gold + 200);
-    EXPECT_EQ(goldPopUps, (std::vector<int>{100, 100}));
+    EXPECT_EQ(Player().gold, gold + 100);
+    EXPECT_EQ(goldPopUps, (std::vector<int>{100}));
 }
 
 TEST_F(EndOfLevelTest, GoldShopWithoutConfiguredGoldOffersAndPaysNothing) {
@@ -419,6 +475,8 @@ TEST_F(EndOfLevelTest, ClearedBoardOpensTheWinFormWithTheLevelScore) {
     EXPECT_EQ(win->timeValue, game->useTime);
     EXPECT_EQ(TextOf(*win, "CheckPointText"), "关卡 1");
     EXPECT_EQ(Player().gold, gold + win->totalAddGoldValue);
+    // The silent credit shows on the game screen's gold label at once.
+    EXPECT_EQ(GoldLabel(), std::to_string(Player().gold));
 }
 
 TEST_F(EndOfLevelTest, EveryFormPunchesOpenInTheMiddleWithEveryChildItsCodeUses) {

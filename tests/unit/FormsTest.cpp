@@ -165,6 +165,26 @@ TEST_F(FormsTest, ClosingPopUpsRedisplaysTheOneBelowOrShowsTheScreen) {
     EXPECT_EQ(Registry(), (NameList{"GameUI"}));
 }
 
+// A pop-up closed once more (a late callback of a form already gone) holds no
+// mask any longer: the mask under the pop-up on show stays, in the frame of
+// the second close and after its view is gone.
+TEST_F(FormsTest, ClosingAClosedPopUpAgainKeepsTheMaskOfThePopUpOnShow) {
+    OpenNormal("GameUI");
+    auto shop = OpenInitialising("WinUI");
+    auto gold = OpenInitialising("GetGoldUI");
+    shop->Close();
+    ASSERT_TRUE(gold->IsShowing());
+    ASSERT_TRUE(PopMask()->ActiveSelf());
+    auto second = OpenInitialising("GetGoldUI");
+    shop->Close();
+    EXPECT_TRUE(PopMask()->ActiveSelf());
+    engine::Loop::Step(1);
+    shop->Close();
+    EXPECT_TRUE(PopMask()->ActiveSelf());
+    EXPECT_TRUE(second->IsShowing());
+    EXPECT_EQ(PopUpStack(), (NameList{"GetGoldUI", second->uiName}));
+}
+
 TEST_F(FormsTest, ClosingAPopUpBelowTheTopRemovesExactlyIt) {
     OpenNormal("GameUI");
     auto a = OpenInitialising("WinUI");

@@ -209,5 +209,47 @@ TEST_F(GameUITest, ScreenButtonsCallTheirActions) {
     EXPECT_EQ(game->hintText->text, "60");
 }
 
+// A paused game stays paused until "contiue": the bomb waits under the pause
+// form, and a revive answered while the pause form is still open (it opened
+// first) sets the fresh clock without running it.
+TEST_F(GameUITest, PauseHoldsTheBombAndAReviveBehindItWaitsForContinue) {
+    UseLevel({.rows = 2, .cols = 3, .time = 60, .haveBomb = true});
+    StoreBoard({{1, 1, 3}, {2, 2, 3}}, 1, 1 * 5 + 3, 5);
+    Open();
+    Tap(1, 1);
+    Tap(1, 2);
+    Item* bomb = game->bombItem.Get();
+    ASSERT_NE(bomb, nullptr);
+    game->OnClickPause();
+    ASSERT_EQ(opened["pause"], 1);
+    auto pauseAnswer = backToGame;
+    const float held = bomb->nowSec;
+    Seconds(8);
+    EXPECT_FLOAT_EQ(bomb->nowSec, held);
+    EXPECT_TRUE(bomb->isBomb);
+    EXPECT_EQ(opened["reborn"], 0);
+
+    pauseAnswer(GameModel::BACK_GAME_CONTIUE);
+    Seconds(1);
+    EXPECT_LT(bomb->nowSec, held - 0.5f);
+    EXPECT_TRUE(game->IsTiming);
+
+    // Out of time, then the pause form over the revive form's answer.
+    MessageCenter::SendMessage(MyMessageType::GAME_UI, MyMessage::TIME_OUT);
+    ASSERT_EQ(opened["reborn"], 1);
+    auto reviveAnswer = backToGame;
+    game->OnClickPause();
+    pauseAnswer = backToGame;
+    reviveAnswer(GameModel::BACK_GAME_ADDTIME);
+    EXPECT_NEAR(ClockLeft(), 120, 0.01);
+    EXPECT_FALSE(game->IsTiming);
+    Seconds(3);
+    EXPECT_NEAR(ClockLeft(), 120, 0.01);
+    pauseAnswer(GameModel::BACK_GAME_CONTIUE);
+    Seconds(1);
+    EXPECT_TRUE(game->IsTiming);
+    EXPECT_NEAR(ClockLeft(), 119, 0.05);
+}
+
 }  // namespace
 }  // namespace gametest

@@ -268,5 +268,60 @@ TEST_F(GameUITest, PictureChange) {
     EXPECT_EQ(game->viewMask->color.a, 0);
 }
 
+// A reshuffle or a change of pictures moves the pictures the hint joined: the
+// hint line goes and its tiles stop blinking, and a new hint can be bought.
+TEST_F(GameUITest, ReshuffleAndPictureChangeTakeTheHintAndItsBlinkAway) {
+    struct Case {
+        const char* button;
+        void (GameUI::*press)();
+        int price;
+    };
+    for (const Case& c : {Case{"ResetBtn", &GameUI::OnClickReset, 120},
+                          Case{"ImageBtn", &GameUI::OnClickImage, 30}}) {
+        SCOPED_TRACE(c.button);
+        Player().level = 2;
+        Player().gold = 1000;
+        UseLevel({.rows = 4, .cols = 4});
+        Open();
+        game->OnClickHint(true);
+        ASSERT_EQ(game->tipItem.size(), 2u);
+        std::vector<engine::Ref<Item>> hinted = game->tipItem;
+        Seconds(0.25);
+        ((*game).*c.press)();
+        EXPECT_EQ(Player().gold, 1000 - 60 - c.price);
+        EXPECT_TRUE(game->tipItem.empty());
+        EXPECT_TRUE(game->tipItemList.empty());
+        EXPECT_TRUE(game->HintPath().empty());
+        Seconds(0.25);
+        for (auto& ref : hinted) {
+            ASSERT_NE(ref.Get(), nullptr);
+            EXPECT_FLOAT_EQ(ref->GetTransform()->GetLocalScale().x, 1);
+        }
+        game->OnClickHint(true);
+        EXPECT_EQ(game->tipItem.size(), 2u);
+        EXPECT_EQ(Player().gold, 1000 - 120 - c.price);
+    }
+}
+
+// Between the last removal and the win form the board is empty: neither paid
+// button has anything to do, so neither charges or complains.
+TEST_F(GameUITest, PaidButtonsOnAnEmptyBoardChargeNothing) {
+    for (void (GameUI::*press)() : {&GameUI::OnClickReset, &GameUI::OnClickImage}) {
+        Player().level = 2;
+        Player().gold = 1000;
+        OpenBoard({{1, 1}});
+        Tap(1, 1);
+        Tap(1, 2);
+        ASSERT_TRUE(game->win);
+        const int galleryId = game->galleryId;
+        engine::LogCapture log;
+        ((*game).*press)();
+        EXPECT_EQ(Player().gold, 1000);
+        EXPECT_EQ(game->galleryId, galleryId);
+        EXPECT_EQ(opened["goldShop"], 0);
+        for (const auto& line : log.Lines()) EXPECT_NE(line.level, engine::LogLevel::ERROR);
+    }
+}
+
 }  // namespace
 }  // namespace gametest

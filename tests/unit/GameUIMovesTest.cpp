@@ -6,6 +6,7 @@
 #include "GameUITestFixture.h"
 #include "board/GameAutomation.h"
 #include "board/GameModel.h"
+#include "board/Star.h"
 
 namespace gametest {
 namespace {
@@ -194,6 +195,60 @@ TEST_F(GameUITest, LevelLeftForTheLobbyResumesFromTheStoredRecord) {
     EXPECT_NEAR(fresh->textTimer->getTime() / 10000.0f, 100, 0.01);
     EXPECT_FALSE(game->ViewAlive());
     game = fresh;
+}
+
+// A restart replaces the screen while its stars fly and its bomb ticks: what
+// the old board reports in that very frame (stars landing, the bomb going
+// off) reaches neither the new screen nor the record.
+TEST_F(GameUITest, StarsAndTheBombOfAReplacedScreenReachNothing) {
+    UseLevel({.rows = 2, .cols = 3, .haveBomb = true});
+    StoreBoard({{1, 1, 3}, {2, 2, 3}}, 1, 1 * 5 + 3, 30);
+    Open();
+    Tap(1, 1);
+    Tap(1, 2);
+    std::vector<engine::Ref<Star>> stars;
+    for (Star* star : game->itemContent->GetComponentsInChildren<Star>(true))
+        stars.emplace_back(star);
+    ASSERT_EQ(stars.size(), 2u);
+    Item* bomb = game->bombItem.Get();
+    ASSERT_NE(bomb, nullptr);
+
+    auto old = game;
+    game = GameUI::Create();
+    ASSERT_FALSE(old->ViewAlive());
+    ASSERT_TRUE(game->ViewAlive());
+    const int storedScore = Player().currentLevel.star;
+    for (auto& ref : stars) {
+        Star* star = ref.Get();
+        ASSERT_NE(star, nullptr);
+        star->fly();
+        engine::Tweens::Kill(star->GetTransform(), true);
+    }
+    bomb->SendGameOverMessage();
+    EXPECT_EQ(game->_score, 0);
+    EXPECT_EQ(game->addStarCount, 0);
+    EXPECT_EQ(game->needAddStarCount, 0);
+    EXPECT_EQ(Player().currentLevel.star, storedScore);
+    EXPECT_EQ(opened["reborn"], 0);
+    EXPECT_FALSE(game->IsLevelOver());
+    Seconds(2);
+    EXPECT_EQ(game->_score, 0);
+    EXPECT_EQ(opened["reborn"], 0);
+}
+
+// Only the stars the attempt launched score, and the win form opens once.
+TEST_F(GameUITest, TheWinFormOpensOnceWhateverLandsAfterIt) {
+    OpenBoard({{1, 1}});
+    Tap(1, 1);
+    Tap(1, 2);
+    Seconds(2);
+    ASSERT_EQ(opened["win"], 1);
+    ASSERT_EQ(game->_score, 2);
+    for (int k = 0; k < 3; ++k)
+        MessageCenter::SendMessage(MyMessageType::GAME_UI, MyMessage::REFRESH_STAR);
+    EXPECT_EQ(opened["win"], 1);
+    EXPECT_EQ(game->_score, 2);
+    EXPECT_EQ(game->addStarCount, game->needAddStarCount);
 }
 
 }  // namespace

@@ -65,21 +65,32 @@ TEST_F(TutorialFormsTest, SeenFlagIsStoredWhenTheTutorialAttaches) {
     EXPECT_TRUE(StoredRecord()["guide"].get<bool>());
 }
 
-// Either tile of a step's pair moves on; the steps show one after the other,
-// the last tap of a step shows the confirm button, and that opens the game.
-// A player who has seen the tutorial already can still go through it.
+// A step completes when both tiles of its pair have been tapped, in either
+// order; one tile, even tapped again, keeps the step on show (the hand moves
+// on to the other tile). The steps show one after the other, the last one
+// shows the confirm button, and that opens the game. A player who has seen
+// the tutorial already can still go through it.
 TEST_F(TutorialFormsTest, ThreeStepsThenTheConfirmButtonOpensTheGame) {
     struct Case {
         bool seenBefore;
-        std::vector<const char*> taps;  // one tile of each step
+        std::vector<std::pair<const char*, const char*>> pairs;  // the taps of each step, in order
     };
     const std::vector<Case> cases = {
-        {false, {"Step1/Item2", "Step2/Item1", "Step3/Item2"}},
-        {false, {"Step1/Item3", "Step2/Item4", "Step3/Item3"}},
-        {true, {"Step1/Item2", "Step2/Item4", "Step3/Item3"}},
+        {false,
+         {{"Step1/Item2", "Step1/Item3"},
+          {"Step2/Item1", "Step2/Item4"},
+          {"Step3/Item2", "Step3/Item3"}}},
+        {false,
+         {{"Step1/Item3", "Step1/Item2"},
+          {"Step2/Item4", "Step2/Item1"},
+          {"Step3/Item3", "Step3/Item2"}}},
+        {true,
+         {{"Step1/Item2", "Step1/Item3"},
+          {"Step2/Item4", "Step2/Item1"},
+          {"Step3/Item3", "Step3/Item2"}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.taps[0]) + (c.seenBefore ? " seen" : ""));
+        SCOPED_TRACE(std::string(c.pairs[0].first) + (c.seenBefore ? " seen" : ""));
         ResetForms();
         Player().guide = c.seenBefore;
         SaveModel::ForceStorageSave();
@@ -88,17 +99,29 @@ TEST_F(TutorialFormsTest, ThreeStepsThenTheConfirmButtonOpensTheGame) {
         EXPECT_TRUE(StoredRecord()["guide"].get<bool>());
         for (int k = 0; k < 3; ++k) {
             const std::string shown = "Step" + std::to_string(k + 1);
+            const auto& [first, second] = c.pairs[static_cast<size_t>(k)];
             EXPECT_EQ(StateOf(tutorial), k);
             EXPECT_TRUE(Visible(tutorial, shown));
             EXPECT_FALSE(Visible(tutorial, "OKBtn"));
-            TapChild(tutorial, c.taps[static_cast<size_t>(k)]);
+            engine::Transform* hand = tutorial->root->Find(shown + "/Hand");
+            ASSERT_NE(hand, nullptr);
+            for (int again = 0; again < 2; ++again) {
+                TapChild(tutorial, first);
+                EXPECT_EQ(tutorial->state, k);
+                EXPECT_EQ(StateOf(tutorial), k);
+                EXPECT_TRUE(Visible(tutorial, shown));
+            }
+            // The hand now points beside the tile still to tap.
+            engine::Transform* other = tutorial->root->Find(second);
+            ASSERT_NE(other, nullptr);
+            EXPECT_NEAR(hand->GetLocalPosition().x - other->GetLocalPosition().x, 24, 1);
+            TapChild(tutorial, second);
             EXPECT_EQ(tutorial->state, k + 1);
             EXPECT_EQ(StateOf(tutorial), k + 1);
             EXPECT_FALSE(Visible(tutorial, shown));
             EXPECT_EQ(CurrentScreen(), "NoviceGuide");
         }
         EXPECT_TRUE(Visible(tutorial, "OKBtn"));
-        EXPECT_TRUE(Visible(tutorial, "ErrTipLabel"));
         EXPECT_FALSE(Registered("GameUI"));
 
         TapChild(tutorial, "OKBtn");
@@ -113,6 +136,25 @@ TEST_F(TutorialFormsTest, ThreeStepsThenTheConfirmButtonOpensTheGame) {
     }
 }
 
+// No step of the tutorial can be got wrong, so the red tip about links with
+// three turns shows on none of them, nor on the final card.
+TEST_F(TutorialFormsTest, TheThreeTurnsTipShowsOnNoStep) {
+    auto tutorial = NoviceGuideUI::Create();
+    Frames(1);
+    const char* pairs[][2] = {{"Step1/Item2", "Step1/Item3"},
+                              {"Step2/Item1", "Step2/Item4"},
+                              {"Step3/Item2", "Step3/Item3"}};
+    for (int k = 0; k <= 3; ++k) {
+        SCOPED_TRACE("state " + std::to_string(k));
+        EXPECT_EQ(StateOf(tutorial), k);
+        EXPECT_FALSE(Visible(tutorial, "ErrTipLabel"));
+        EXPECT_EQ(Visible(tutorial, "TipLabel"), k < 3);
+        if (k == 3) break;
+        TapChild(tutorial, pairs[k][0]);
+        TapChild(tutorial, pairs[k][1]);
+    }
+}
+
 // A tile of the example board outside the marked pair, or a tile of a step
 // not on show, moves nothing on.
 TEST_F(TutorialFormsTest, OnlyTheMarkedPairOfTheStepOnShowCounts) {
@@ -124,6 +166,7 @@ TEST_F(TutorialFormsTest, OnlyTheMarkedPairOfTheStepOnShowCounts) {
     EXPECT_EQ(StateOf(tutorial), 0);
 
     TapChild(tutorial, "Step1/Item2");
+    TapChild(tutorial, "Step1/Item3");
     ASSERT_EQ(tutorial->state, 1);
     // Step 1's pair is hidden now: the same spot hits step 2's board instead.
     TapChild(tutorial, "Step2/Block2");
@@ -136,13 +179,19 @@ TEST_F(TutorialFormsTest, RebuiltViewShowsTheStepReached) {
     auto tutorial = NoviceGuideUI::Create();
     Frames(1);
     TapChild(tutorial, "Step1/Item2");
+    TapChild(tutorial, "Step1/Item3");
     TapChild(tutorial, "Step2/Item1");
+    TapChild(tutorial, "Step2/Item4");
+    TapChild(tutorial, "Step3/Item3");
     tutorial->Redisplay();
     Frames(1);
     EXPECT_EQ(tutorial->state, 2);
     EXPECT_EQ(StateOf(tutorial), 2);
     EXPECT_TRUE(Visible(tutorial, "Step3"));
     EXPECT_FALSE(Visible(tutorial, "Step1"));
+    // The rebuilt view starts its step with no tile tapped.
+    TapChild(tutorial, "Step3/Item2");
+    EXPECT_EQ(tutorial->state, 2);
     TapChild(tutorial, "Step3/Item3");
     EXPECT_TRUE(Visible(tutorial, "OKBtn"));
 }
