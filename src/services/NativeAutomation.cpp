@@ -43,5 +43,7 @@ Json NativeCommand(const Json& cmd) {
 void InstallNativeAutomation() {
     NativeCallbacks::Install();
     engine::Automation::AddStateMember("native", NativeMember);
+    engine::Automation::AddStateMember("nativeDropped",
+                                       [] { return Json(DesktopNative::DroppedRequests()); });
     engine::Automation::AddCommand("native", NativeCommand);
 }
