@@ -9,6 +9,9 @@ PAIRLINK_PACKAGES=(
   fonts-wqy-microhei fonts-noto-color-emoji
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
   clang libclang-rt-14-dev
+  # A window run of the sanitizer build in the tests: a virtual X display
+  # drawn by Mesa's software OpenGL.
+  xvfb xauth libgl1-mesa-dri
 )
 
 pairlink_missing_packages() {

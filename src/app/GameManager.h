@@ -21,6 +21,11 @@ class GameManager : public PersistentSingleton<GameManager> {
     // False, with a message that names the document and the member, when the
     // configuration cannot serve.
     static bool LoadConfiguration(std::string& error);
+    // Checks that the view templates the first screens are built from (the
+    // loading scene, the forms' canvas, camera and waiting panel, the lobby,
+    // the game screen, its tiles and stars) are listed and can be read. False,
+    // with a message naming the first that cannot, otherwise.
+    static bool CheckFirstScreenViews(std::string& error);
 
     // The one-time start of the application, in this order: the configuration
     // (unless the start-up has loaded it already), the player record (read or

@@ -92,7 +92,8 @@ std::function<bool()> GameStarter(const GameOptions& game) {
         // Configuration that cannot serve ends the start here, with the
         // document and member it concerns, before anything is shown.
         std::string configError;
-        if (!GameManager::LoadConfiguration(configError)) {
+        if (!GameManager::LoadConfiguration(configError) ||
+            !GameManager::CheckFirstScreenViews(configError)) {
             std::fprintf(stderr, "pairlink: %s\n", configError.c_str());
             return false;
         }

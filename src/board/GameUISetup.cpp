@@ -192,6 +192,8 @@ engine::Vector3 GameUI::GetItemPos(int i, int j) const {
 void GameUI::RandomType() {
     int typeCount = 0;
     if (auto gallery = GalleryModel::GetGalleryById(galleryId)) typeCount = gallery->typeCount;
+    // The configuration check bounds it already; the draw's end must not wrap.
+    typeCount = std::clamp(typeCount, 1, Config::MAX_TYPE_COUNT);
     const int tiles = row * col;
     for (int pairs = 0; pairs < tiles * 0.5; ++pairs) {
         int type = engine::Random::Range(1, typeCount + 1);

@@ -1,6 +1,7 @@
 #include "core/Config.h"
 
 #include <algorithm>
+#include <climits>
 #include <set>
 
 #include "core/JsonExtention.h"
@@ -115,6 +116,11 @@ bool CheckGallery(const Json& document, std::set<int>& ids, std::string& error) 
         if (typeCount->get<int>() < 1)
             return check.Fail(at + ".typeCount", "is " + engine::WriteJson(*typeCount) +
                                                      "; every gallery needs at least 1 picture");
+        // No board deals more kinds of picture than it has pairs.
+        if (typeCount->get<int>() > Config::MAX_TYPE_COUNT)
+            return check.Fail(at + ".typeCount",
+                              "is " + engine::WriteJson(*typeCount) + "; the largest board holds " +
+                                  std::to_string(Config::MAX_TYPE_COUNT) + " pairs");
         if (!check.Optional(entry, "name", at + ".name", IsString, "a string") ||
             !check.Optional(entry, "unlockType", at + ".unlockType", IsString, "a string") ||
             !check.Optional(entry, "gold", at + ".gold", IsInt, "an integer"))
@@ -123,7 +129,20 @@ bool CheckGallery(const Json& document, std::set<int>& ids, std::string& error) 
     return true;
 }
 
-bool CheckLevels(const Json& document, std::string& error) {
+// A slide rule the game does not know means no slide; it is read as 0, once
+// said, so that the rest of the game only meets the rules it knows.
+void RepairMoveType(Json& row, const std::string& at) {
+    auto it = row.find("moveType");
+    if (it == row.end()) return;
+    const int moveType = it->get<int>();
+    if (moveType >= Config::MOVE_TYPE_NONE && moveType <= Config::MOVE_TYPE_ROTATING) return;
+    engine::Log::Warning("Configuration " + Quote(LEVEL_DOCUMENT) + ", member " +
+                         Quote(at + ".moveType") + ": " + std::to_string(moveType) +
+                         " is no slide rule (0 to 5); the tiles of the level do not slide");
+    *it = Config::MOVE_TYPE_NONE;
+}
+
+bool CheckLevels(Json& document, std::string& error) {
     DocumentCheck check(LEVEL_DOCUMENT, error);
     const Json* sizes = check.Require(document, "size", "size", IsObject, "an object");
     if (!sizes) return false;
@@ -149,7 +168,7 @@ bool CheckLevels(const Json& document, std::string& error) {
     if (!rows) return false;
     if (rows->empty()) return check.Fail("level", "the level table is empty");
     for (size_t i = 0; i < rows->size(); ++i) {
-        const Json& row = (*rows)[i];
+        Json& row = document["level"][i];
         std::string at = Item("level", i);
         if (!row.is_object()) return check.Fail(at, "is not an object");
         const Json* size = check.Require(row, "size", at + ".size", IsString, "a string");
@@ -165,19 +184,36 @@ bool CheckLevels(const Json& document, std::string& error) {
             !check.Optional(row, "haveBomb", at + ".haveBomb", IsBool, "a boolean") ||
             !check.Optional(row, "moveType", at + ".moveType", IsInt, "an integer"))
             return false;
+        RepairMoveType(row, at);
     }
     return true;
 }
 
-bool CheckCommon(const Json& document, const std::set<int>& galleryIds, std::string& error) {
+bool CheckCommon(Json& document, const std::set<int>& galleryIds, std::string& error) {
     DocumentCheck check(Config::CONST_CONFIG_NODE_COMMON, error);
     for (const char* member : {"luckyRewardsGameNum", "adGold", "minGalleryCount"})
         if (!check.Require(document, member, member, IsInt, "an integer")) return false;
-    if (document["minGalleryCount"].get<int>() < 0)
-        return check.Fail("minGalleryCount", "is below 0");
+    // Below 0 the lucky reward follows every win, as 0 does: read as 0, once said.
+    if (const int games = document["luckyRewardsGameNum"].get<int>(); games < 0) {
+        engine::Log::Warning("Configuration " + Quote(Config::CONST_CONFIG_NODE_COMMON) +
+                             ", member \"luckyRewardsGameNum\": " + std::to_string(games) +
+                             " is below 0; the lucky reward follows every win (0)");
+        document["luckyRewardsGameNum"] = 0;
+    }
+    const int minGalleries = document["minGalleryCount"].get<int>();
+    if (minGalleries < 0) return check.Fail("minGalleryCount", "is below 0");
+    // More sets in use than there are could never be kept.
+    if (minGalleries > static_cast<int>(galleryIds.size()))
+        return check.Fail("minGalleryCount", "is " + std::to_string(minGalleries) + ", but only " +
+                                                 std::to_string(galleryIds.size()) +
+                                                 " galleries are configured");
     const Json* rewards =
         check.Require(document, "rewardsProbability", "rewardsProbability", IsArray, "an array");
     if (!rewards) return false;
+    // The lucky reward has no close button: its table must always pay.
+    if (rewards->empty())
+        return check.Fail("rewardsProbability", "holds no prize; the lucky reward could not pay");
+    long long total = 0;
     for (size_t i = 0; i < rewards->size(); ++i) {
         std::string at = Item("rewardsProbability", i);
         const Json& prize = (*rewards)[i];
@@ -185,7 +221,19 @@ bool CheckCommon(const Json& document, const std::set<int>& galleryIds, std::str
         if (!check.Require(prize, "gold", at + ".gold", IsInt, "an integer") ||
             !check.Require(prize, "probability", at + ".probability", IsInt, "an integer"))
             return false;
+        const int weight = prize["probability"].get<int>();
+        if (weight < 0)
+            return check.Fail(at + ".probability",
+                              "is " + std::to_string(weight) + "; a weight cannot be below 0");
+        total += weight;
     }
+    if (total == 0)
+        return check.Fail("rewardsProbability",
+                          "the weights sum to 0; the lucky reward could not pay");
+    // The draw runs to the sum plus one.
+    if (total >= INT_MAX)
+        return check.Fail("rewardsProbability", "the weights sum to " + std::to_string(total) +
+                                                    ", more than " + std::to_string(INT_MAX - 1));
     const Json* defaults =
         check.Require(document, "defaultGallery", "defaultGallery", IsArray, "an array");
     if (!defaults) return false;
@@ -251,6 +299,29 @@ bool Config::Validate() {
         !CheckLevels(data[LEVEL_DOCUMENT], error) ||
         !CheckCommon(data[CONST_CONFIG_NODE_COMMON], galleryIds, error))
         return Fail(error);
+    return true;
+}
+
+bool Config::CheckGalleryPictures() {
+    _lastError.clear();
+    const std::vector<GalleryData> galleries = GetGalleryData();
+    for (size_t i = 0; i < galleries.size(); ++i) {
+        const GalleryData& gallery = galleries[i];
+        // Pictures are counted from 1 up to the first one missing.
+        int found = 0;
+        while (found < gallery.typeCount &&
+               iResourceManager::SpriteExists("img_" + gallery.imgName + "_" +
+                                              std::to_string(found + 1)))
+            ++found;
+        if (found < gallery.typeCount)
+            return Fail("Configuration " + Quote(GALLERY_DOCUMENT) + ", member " +
+                        Quote(Item("gallery", i) + ".typeCount") + ": is " +
+                        std::to_string(gallery.typeCount) + ", but only " + std::to_string(found) +
+                        " pictures of " + Quote(gallery.imgName) + " are found (picture " +
+                        iResourceManager::SpritePath("img_" + gallery.imgName + "_" +
+                                                     std::to_string(found + 1)) +
+                        " is missing)");
+    }
     return true;
 }
 

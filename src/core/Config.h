@@ -18,6 +18,11 @@ class Config : public Singleton<Config> {
     static constexpr const char* CONFIG_INDEX_PATH = "Config/Index/ConfigIndex";
     // The most tile rows or columns a board size may have.
     static constexpr int MAX_BOARD_SIDE = 40;
+    // The most pictures a set may have: the pairs of the largest board.
+    static constexpr int MAX_TYPE_COUNT = MAX_BOARD_SIDE * MAX_BOARD_SIDE / 2;
+    // The slide rules a level may name: none, down, left, up, right, rotating.
+    static constexpr int MOVE_TYPE_NONE = 0;
+    static constexpr int MOVE_TYPE_ROTATING = 5;
 
     // One member per document: its name in the index -> the parsed document.
     engine::Json data = engine::Json::object();
@@ -28,8 +33,14 @@ class Config : public Singleton<Config> {
     // documents can serve the game. False when they cannot; LastError() then
     // names the document and the member. The documents read stay loaded.
     bool Init();
-    // Checks the documents already in `data` (Init calls it).
+    // Checks the documents already in `data` (Init calls it). A member with a
+    // meaning for every value (a slide rule, the games between lucky rewards)
+    // is set to that meaning with a warning instead of refused.
     bool Validate();
+    // Checks that every gallery's pictures 1 .. typeCount can be found in the
+    // asset store; false (LastError names the gallery and how many were
+    // found) when one is missing. Start-up calls it after Init.
+    bool CheckGalleryPictures();
     // Empty after a successful Init.
     const std::string& LastError() const { return _lastError; }
 

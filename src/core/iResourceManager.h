@@ -44,6 +44,11 @@ class iResourceManager {
 
     // A sprite by its short name: the sprite index first, else "Images/" + name.
     static std::shared_ptr<engine::Sprite> LoadSprite(const std::string& spriteName);
+    // The asset path LoadSprite reads a sprite name from.
+    static std::string SpritePath(const std::string& spriteName);
+    // True when LoadSprite would find a picture file for the name (nothing is
+    // loaded).
+    static bool SpriteExists(const std::string& spriteName);
 
     // Loads a path as the kind of that name into the cache (unless it is there).
     static std::shared_ptr<engine::Asset> LoadFromResource(const std::string& path,

@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <set>
 
 #include "engine/EngineContext.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PngReader.h"
+#include "engine/RegularFile.h"
 #include "engine/Template.h"
 
 namespace engine {
@@ -28,17 +28,26 @@ struct AssetState {
     std::map<std::string, KindInfo> kinds;
     std::map<std::pair<std::string, std::string>, std::shared_ptr<Asset>> cache;
     int fileLoads = 0;
+    // Picture paths already reported as missing: each is said once.
+    std::set<std::string> missingPictures;
 };
 AssetState& State() {
     return EngineContext::Get<AssetState>(EngineContext::Part::ASSETS);
 }
 
 bool ReadFile(const std::string& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    std::string error;
+    if (ReadRegularFile(file, out, error)) return true;
+    Log::Error("Asset file could not be read: " + file + " (" + error + ")");
+    return false;
+}
+
+// A picture the game could never draw whole: refused before its pixels are read.
+bool TooLarge(const std::string& file, int width, int height) {
+    if (width <= PngReader::MAX_SIDE && height <= PngReader::MAX_SIDE) return false;
+    Log::Error("Picture is larger than " + std::to_string(PngReader::MAX_SIDE) + " x " +
+               std::to_string(PngReader::MAX_SIDE) + ", drawn as missing: " + file + " (" +
+               std::to_string(width) + " x " + std::to_string(height) + ")");
     return true;
 }
 }  // namespace
@@ -105,7 +114,10 @@ GameObject* ViewTemplate::Instantiate(Transform* parent) const {
 
 void Assets::SetRoot(const std::string& root) {
     // Assets of another tree are not this tree's: forget them.
-    if (State().root != root) State().cache.clear();
+    if (State().root != root) {
+        State().cache.clear();
+        State().missingPictures.clear();
+    }
     State().root = root;
 }
 
@@ -132,6 +144,7 @@ bool Assets::KnowsKind(const std::string& kind) {
 }
 
 std::string Assets::FindFile(const std::string& kind, const std::string& path) {
+    RegisterBuiltinKinds();
     auto it = State().kinds.find(kind);
     if (it == State().kinds.end()) return "";
     // Asset paths never leave the root.
@@ -142,7 +155,11 @@ std::string Assets::FindFile(const std::string& kind, const std::string& path) {
     for (const auto& ext : it->second.extensions) {
         fs::path file = fs::path(Root()) / (path + ext);
         std::error_code ec;
-        if (fs::is_regular_file(file, ec)) return file.string();
+        const fs::file_status status = fs::status(file, ec);
+        if (fs::is_regular_file(status)) return file.string();
+        // A pipe or a device would stall the read: it is not an asset.
+        if (fs::exists(status) && !fs::is_directory(status))
+            Log::Error("Asset is not a regular file, refused: " + file.string());
     }
     return "";
 }
@@ -156,7 +173,11 @@ std::shared_ptr<Asset> Assets::LoadKind(const std::string& kind, const std::stri
     auto cached = s.cache.find(key);
     if (cached != s.cache.end()) return cached->second;
     std::string file = FindFile(kind, path);
-    if (file.empty()) return nullptr;
+    if (file.empty()) {
+        if (kind == Sprite::KIND && s.missingPictures.insert(path).second)
+            Log::Warning("Picture not found: " + (fs::path(Root()) / (path + ".png")).string());
+        return nullptr;
+    }
     ++s.fileLoads;
     auto asset = it->second.loader(file, path);
     if (!asset) {
@@ -211,6 +232,7 @@ void Assets::RegisterBuiltinKinds() {
             std::shared_ptr<Sprite> sprite;
             int width = 0, height = 0;
             if (PngReader::ReadSize(file, width, height)) {
+                if (TooLarge(file, width, height)) return std::shared_ptr<Asset>();
                 // The size now, the pixels when something draws them.
                 sprite = std::make_shared<Sprite>();
                 sprite->surface.SetFile(file);
@@ -218,19 +240,23 @@ void Assets::RegisterBuiltinKinds() {
                 sprite->height = height;
             } else {
                 // Not a PNG inside: SDL_image may still know it, at once.
-                SDL_Surface* loaded = IMG_Load(file.c_str());
+                std::string error;
+                SDL_RWops* stream = OpenRegularStream(file, error);
+                SDL_Surface* loaded = stream ? IMG_Load_RW(stream, 1) : nullptr;
                 if (!loaded) {
-                    Log::Error("Picture could not be read: " + file + " " + IMG_GetError());
+                    Log::Error("Picture could not be read: " + file + " " +
+                               (stream ? IMG_GetError() : error));
                     return std::shared_ptr<Asset>();
                 }
-                sprite = Sprite::FromSurface(loaded, path);
+                if (!TooLarge(file, loaded->w, loaded->h))
+                    sprite = Sprite::FromSurface(loaded, path);
                 SDL_FreeSurface(loaded);
             }
             if (!sprite) return std::shared_ptr<Asset>();
             // Nine-slice borders live in a file beside the picture.
             std::string metaText;
             std::string metaFile = file.substr(0, file.size() - 4) + ".meta.json";
-            if (ReadFile(metaFile, metaText)) {
+            if (fs::exists(metaFile) && ReadFile(metaFile, metaText)) {
                 Json meta;
                 if (ParseJson(metaText, meta) && meta.contains("border") &&
                     meta["border"].is_array() && meta["border"].size() == 4) {

@@ -11,6 +11,7 @@
 
 #include "engine/EngineContext.h"
 #include "engine/Log.h"
+#include "engine/RegularFile.h"
 #include "engine/Template.h"
 
 namespace engine {
@@ -160,7 +161,13 @@ float ProbeWavSeconds(const std::string& file) {
     SDL_AudioSpec wavSpec;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.c_str(), &wavSpec, &buffer, &bytes)) return -1;
+    std::string error;
+    SDL_RWops* stream = OpenRegularStream(file, error);
+    if (!stream) {
+        SDL_SetError("%s", error.c_str());
+        return -1;
+    }
+    if (!SDL_LoadWAV_RW(stream, 1, &wavSpec, &buffer, &bytes)) return -1;
     SDL_FreeWAV(buffer);
     int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(wavSpec.format)) / 8 * wavSpec.channels;
     if (frameBytes <= 0 || wavSpec.freq <= 0) return 0;
@@ -230,13 +237,14 @@ bool AudioClip::EnsureLoaded() {
     if (chunk) return true;
     if (!State().open || file.empty()) return false;
     // The mixer leaves the stream open when a file is not a sound; we close it.
-    SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
+    std::string error;
+    SDL_RWops* stream = OpenRegularStream(file, error);
     if (stream) {
         chunk = Mix_LoadWAV_RW(stream, 0);
         SDL_RWclose(stream);
     }
     if (!chunk) {
-        Log::Error("Sound could not be read: " + file + " " + Mix_GetError());
+        Log::Error("Sound could not be read: " + file + " " + (stream ? Mix_GetError() : error));
         return false;
     }
     // The mixer converts in a buffer several times the size of the result

@@ -12,11 +12,16 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/RegularFile.h"
+
 namespace engine {
 
 namespace {
 
 int decodes = 0;
+
+constexpr const char* TOO_LARGE = "the picture is larger than 4096 x 4096";
+static_assert(PngReader::MAX_SIDE == 4096, "the message names the bound");
 
 constexpr unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
@@ -112,6 +117,8 @@ bool DecodePlain(Decoding* d) {
     png_uint_32 width = 0, height = 0;
     int depth = 0, colour = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
+    // Refused before any memory is asked for, whichever decoder would go on.
+    if (width > PngReader::MAX_SIDE || height > PngReader::MAX_SIDE) png_error(png, TOO_LARGE);
     if (depth != 8 || (colour != PNG_COLOR_TYPE_RGB && colour != PNG_COLOR_TYPE_RGB_ALPHA) ||
         interlace != PNG_INTERLACE_NONE || png_get_valid(png, info, PNG_INFO_tRNS)) {
         d->plain = false;
@@ -138,9 +145,16 @@ bool DecodePlain(Decoding* d) {
 
 // Through SDL_image, converted to RGBA32: the kinds the direct decoder leaves.
 SDL_Surface* LoadOtherKind(const std::string& file, std::string& error) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
+    SDL_RWops* stream = OpenRegularStream(file, error);
+    if (!stream) return nullptr;
+    SDL_Surface* loaded = IMG_Load_RW(stream, 1);
     if (!loaded) {
         error = IMG_GetError();
+        return nullptr;
+    }
+    if (loaded->w > PngReader::MAX_SIDE || loaded->h > PngReader::MAX_SIDE) {
+        SDL_FreeSurface(loaded);
+        error = TOO_LARGE;
         return nullptr;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -152,13 +166,16 @@ SDL_Surface* LoadOtherKind(const std::string& file, std::string& error) {
 // 1: decoded directly; 0: failed (error set); -1: a kind for SDL_image.
 int DecodeInto(const std::string& file, RowSink& sink, std::string& error) {
     ++decodes;
-    Decoding d;
-    d.sink = &sink;
-    d.file = std::fopen(file.c_str(), "rb");
-    if (!d.file) {
-        error = std::strerror(errno);
+    int width = 0, height = 0;
+    if (PngReader::ReadSize(file, width, height) &&
+        (width > PngReader::MAX_SIDE || height > PngReader::MAX_SIDE)) {
+        error = TOO_LARGE;
         return 0;
     }
+    Decoding d;
+    d.sink = &sink;
+    d.file = OpenRegularFile(file, error);
+    if (!d.file) return 0;
     const bool done = DecodePlain(&d);
     std::fclose(d.file);
     if (done) return 1;
@@ -170,7 +187,8 @@ int DecodeInto(const std::string& file, RowSink& sink, std::string& error) {
 }  // namespace
 
 bool PngReader::ReadSize(const std::string& file, int& width, int& height) {
-    std::FILE* in = std::fopen(file.c_str(), "rb");
+    std::string error;
+    std::FILE* in = OpenRegularFile(file, error);
     if (!in) return false;
     // The signature, then the header chunk: length, "IHDR", width, height.
     unsigned char head[24];

@@ -15,12 +15,17 @@ namespace engine {
 // conversion. Either way the pixels are the ones SDL_image's loader gives.
 class PngReader {
   public:
+    // The widest and tallest picture the game reads: a larger one is refused
+    // from its header, before any pixel memory is asked for.
+    static constexpr int MAX_SIDE = 4096;
+
     // Rows [firstRow, firstRow + count) of the picture, RGBA32, pitch bytes
     // apart. False stops the decoding.
     using Band =
         std::function<bool(const unsigned char* pixels, size_t pitch, int firstRow, int count)>;
 
-    // False when the file cannot be opened or does not start like a PNG.
+    // False when the file cannot be opened or does not start like a PNG. The
+    // size may exceed MAX_SIDE; Decode and DecodeBands refuse such a picture.
     static bool ReadSize(const std::string& file, int& width, int& height);
     // A new RGBA32 surface (the caller frees it); null, with the reason in
     // error, when the file cannot be decoded.

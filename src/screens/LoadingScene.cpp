@@ -10,10 +10,6 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 
-namespace {
-constexpr const char* LOADING_VIEW = "Prefabs/Scene/Loading";
-}
-
 void BuildLoadingScene() {
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
 
@@ -28,9 +24,10 @@ void BuildLoadingScene() {
     scaler->Apply();
     canvas->AddComponent<engine::GraphicRaycaster>();
 
-    auto view = iResourceManager::Load<engine::ViewTemplate>(LOADING_VIEW);
+    auto view = iResourceManager::Load<engine::ViewTemplate>(LOADING_VIEW_PATH);
     if (!view) {
-        engine::Log::Error(std::string("The loading view could not be built: ") + LOADING_VIEW);
+        engine::Log::Error(std::string("The loading view could not be built: ") +
+                           LOADING_VIEW_PATH);
         return;
     }
     view->Instantiate(canvas->GetTransform());

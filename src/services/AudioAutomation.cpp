@@ -34,5 +34,7 @@ Json MusicMember() {
 
 void InstallAudioAutomation() {
     engine::Automation::AddStateMember("sounds", SoundsMember);
+    engine::Automation::AddStateMember("soundsDropped",
+                                       [] { return Json(AudioManager::droppedEffects); });
     engine::Automation::AddStateMember("music", MusicMember);
 }

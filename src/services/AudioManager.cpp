@@ -5,6 +5,7 @@
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "progress/SaveModel.h"
+#include "services/RecentList.h"
 #include "services/TaskRunner.h"
 
 AudioManager::AudioManager(const AudioManager& other)
@@ -72,7 +73,7 @@ void AudioManager::PlaySingle(const std::shared_ptr<engine::AudioClip>& clip, fl
     source->clip = clip;
     source->volume = (volume < 0 || volume > 1) ? 1.0f : volume;
     source->Play();
-    if (clip) playedEffects.push_back(clip->path);
+    if (clip) RecentList::Push(playedEffects, clip->path, droppedEffects);
 }
 
 void AudioManager::SetMusicOn(bool music_on) {
@@ -129,7 +130,7 @@ void AudioManager::Randomize_sound_fax(
     source->pitch = pitch;
     source->clip = clips[static_cast<size_t>(index)];
     source->Play();
-    if (source->clip) playedEffects.push_back(source->clip->path);
+    if (source->clip) RecentList::Push(playedEffects, source->clip->path, droppedEffects);
 }
 
 bool AudioManager::IsMusicPlaying() const {

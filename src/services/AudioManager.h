@@ -28,9 +28,11 @@ class AudioManager : public PersistentSingleton<AudioManager> {
     float high_pitch_range = 1.05f;
     bool enableBGM = true;
 
-    // Every effect that really started, by asset path, oldest first (nothing is
-    // added while the sound switch is off).
+    // The latest effects that really started, by asset path, oldest first
+    // (nothing is added while the sound switch is off): at most
+    // RecentList::KEEP, the older ones counted in droppedEffects.
     static inline std::vector<std::string> playedEffects;
+    static inline long long droppedEffects = 0;
     // The asset path of the music that was last started, "" before any.
     std::string musicPath;
 

@@ -1,6 +1,7 @@
 #include "services/DesktopNative.h"
 
 #include "services/NativeVideoOverlay.h"
+#include "services/RecentList.h"
 
 bool DesktopNative::ParseMode(std::string_view text, Mode& mode) {
     for (Mode m : {Mode::MANUAL, Mode::SIMULATE, Mode::OFF})
@@ -29,22 +30,26 @@ std::shared_ptr<DesktopNative> DesktopNative::Instance() {
 }
 
 void DesktopNative::Call(const std::string& method) {
-    _requests.push_back(method);
+    Note(method);
     if (method == "showRewardedVideo" && _mode == Mode::SIMULATE)
         NativeVideoOverlay::Play(VIDEO_SECONDS);
 }
 
 void DesktopNative::Call(const std::string& method, int value) {
     (void)value;
-    _requests.push_back(method);
+    Note(method);
 }
 
 void DesktopNative::Call(const std::string& method, const std::string& value) {
     (void)value;
-    _requests.push_back(method);
+    Note(method);
 }
 
 std::string DesktopNative::CallString(const std::string& method) {
-    _requests.push_back(method);
+    Note(method);
     return method == "getChannel" ? CHANNEL : "";
+}
+
+void DesktopNative::Note(const std::string& method) {
+    RecentList::Push(_requests, method, _droppedRequests);
 }

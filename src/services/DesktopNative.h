@@ -30,9 +30,14 @@ class DesktopNative : public NativeBridge {
     // The one stand-in of the run.
     static std::shared_ptr<DesktopNative> Instance();
 
-    // Every request since start by native method name, oldest first.
+    // The latest requests by native method name, oldest first: at most
+    // RecentList::KEEP, the older ones counted in DroppedRequests.
     static const std::vector<std::string>& Requests() { return _requests; }
-    static void ClearRequests() { _requests.clear(); }
+    static long long DroppedRequests() { return _droppedRequests; }
+    static void ClearRequests() {
+        _requests.clear();
+        _droppedRequests = 0;
+    }
 
     void Call(const std::string& method) override;
     void Call(const std::string& method, int value) override;
@@ -44,4 +49,6 @@ class DesktopNative : public NativeBridge {
   private:
     static inline Mode _mode = Mode::MANUAL;
     static inline std::vector<std::string> _requests;
+    static inline long long _droppedRequests = 0;
+    static void Note(const std::string& method);
 };

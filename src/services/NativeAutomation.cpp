@@ -44,5 +44,7 @@ Json NativeCommand(const Json& cmd) {
 void InstallNativeAutomation() {
     AdsManager::ListenToNative();
     engine::Automation::AddStateMember("native", NativeMember);
+    engine::Automation::AddStateMember("nativeDropped",
+                                       [] { return Json(DesktopNative::DroppedRequests()); });
     engine::Automation::AddCommand("native", NativeCommand);
 }

@@ -4,6 +4,7 @@
 struct SysDefine {
     static constexpr const char* SYS_PATH_CANVAS = "Prefabs/UIBase/UICanvas";
     static constexpr const char* SYS_PATH_UICAMERA = "Prefabs/UIBase/UICamera";
+    static constexpr const char* SYS_PATH_WAITING_PANEL = "Prefabs/UIBase/WaitingPanel";
     static constexpr const char* SYS_PATH_UIFormConfigJson = "Config/Index/PrefabPathJson";
     static constexpr const char* SYS_PATH_SpriteConfigJson = "Config/Index/SpriteIndex";
     static constexpr const char* SYS_PATH_ConfigJson = "Config/Index/ConfigIndex";

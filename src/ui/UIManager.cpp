@@ -138,7 +138,7 @@ void UIManager::SetBaseNodeOrderDic() {
 
 void UIManager::InitWaitingPanel() {
     if (_waitingPanel) return;
-    auto tmpl = iResourceManager::Load<engine::ViewTemplate>("Prefabs/UIBase/WaitingPanel");
+    auto tmpl = iResourceManager::Load<engine::ViewTemplate>(SysDefine::SYS_PATH_WAITING_PANEL);
     engine::GameObject* panel = tmpl ? tmpl->Instantiate() : nullptr;
     if (!panel) return;
     _waitingPanel = panel->GetComponent<WaitingPanel>();

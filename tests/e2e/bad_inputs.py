@@ -456,6 +456,215 @@ ROWS = [
 ]
 
 
+# -- broken assets and configuration the start-up or the run must answer -------
+
+
+
+def huge_png():
+    import struct
+    import zlib
+    ihdr = struct.pack(">IIBBBBB", 1_000_000, 1_000_000, 8, 6, 0, 0, 0)
+    chunk = lambda kind, body: (struct.pack(">I", len(body)) + kind + body
+                                + struct.pack(">I", zlib.crc32(kind + body)))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(b"\0"))
+            + chunk(b"IEND", b""))
+
+
+def edit_config(case, document, change):
+    path = os.path.join(case.own_assets(), "Config", document + ".json")
+    with open(path) as f:
+        table = json.load(f)
+    change(table)
+    with open(path, "w") as f:
+        json.dump(table, f)
+
+
+def refused_start(case, *expected):
+    """The start stops with exit 1 and a message holding every expected text;
+    the store is left as it was."""
+    write_store(case.data, {"USER_SAVE": json.dumps(record())})
+    before = read_store(case.data)
+    code, err = case.plain("--headless", "--frames", "5", "--assets", case.assets,
+                           "--data-dir", case.data, timeout=30)
+    check(code == 1, "exit %s, not 1: %s" % (code, err[-800:]))
+    for text in expected:
+        check(text in err, "no %r in: %s" % (text, err[-800:]))
+    check(read_store(case.data) == before, "the refused start changed the store")
+
+
+def refused_config(document, change, *expected):
+    def row(case):
+        edit_config(case, document, change)
+        refused_start(case, *expected)
+    return row
+
+
+def set_member(path, value):
+    """A change that sets table[a][b]... = value for the path "a.b.0.c"."""
+    def change(table):
+        node = table
+        keys = [int(k) if k.isdigit() else k for k in path.split(".")]
+        for key in keys[:-1]:
+            node = node[key]
+        node[keys[-1]] = value
+    return change
+
+
+def pictures_removed(case):
+    images = os.path.join(case.own_assets(), "Images")
+    for name in os.listdir(images):
+        if name.startswith("img_animal_"):
+            os.remove(os.path.join(images, name))
+    refused_start(case, '"Gallery", member "gallery[1].typeCount": is 26, but only 0 pictures of '
+                  '"animal" are found', "Images/img_animal_1")
+
+
+def missing_view(path):
+    def row(case):
+        os.remove(os.path.join(case.own_assets(), path + ".json"))
+        refused_start(case, "View template " + path, "the first screens need it")
+    return row
+
+
+def missing_picture_said_once(case):
+    # The gold icon gone: the lobby, the game screen and the pause form ask for
+    # it again and again, and it is named once, by path.
+    icon = os.path.join(case.own_assets(), "Images", "icon_gold.png")
+    os.remove(icon)
+    write_store(case.data, {"USER_SAVE": json.dumps(record())})
+    g = case.game()
+    case.play(g)
+    g.remove_pair()
+    g.tap("GameUI/PauseBtn")
+    g.wait_for("PauseUI", timeout=3)
+    g.tap("PauseUI/HomeBtn")
+    g.step(30)
+    case.play(g)
+    err = case.finish(g)
+    said = [line for line in err.splitlines() if "Picture not found: " in line]
+    check(said == ["[warning] Picture not found: " + icon], "the missing icon was said %s" % said)
+
+
+def oversized_picture(case):
+    images = os.path.join(case.own_assets(), "Images")
+    for n in range(1, 7):
+        with open(os.path.join(images, "img_bg_00%d.png" % n), "wb") as f:
+            f.write(huge_png())
+    write_store(case.data, {"USER_SAVE": json.dumps(record())})
+    g = case.game()
+    s = case.play(g)
+    check(s["game"] is not None, "no level")
+    g.remove_pair()
+    g.step(5)
+    logged(case.finish(g), "error",
+           "Picture is larger than 4096 x 4096, drawn as missing: %s" % os.path.join(images, "img_bg_00"))
+
+
+def font_is_a_pipe(case):
+    fifo = os.path.join(case.work, "font.ttf")
+    os.mkfifo(fifo)
+    code, err = case.plain("--headless", "--frames", "5", "--font", fifo, "--data-dir", case.data,
+                           timeout=30)
+    check(code == 1, "exit %s, not 1" % code)
+    check("No usable font: the font file could not be opened: %s (not a regular file)" % fifo in err,
+          "no clear message: %s" % err[-800:])
+
+
+def sound_is_a_pipe(case):
+    sound = os.path.join(case.own_assets(), "Sound", "click.wav")
+    os.remove(sound)
+    os.mkfifo(sound)
+    g = case.game()
+    g.lobby()
+    g.tap("MainUI/PlayBtn")
+    g.step(3)
+    logged(case.finish(g), "error", "Asset is not a regular file, refused: " + sound)
+
+
+def slide_rule_unknown(value):
+    def row(case):
+        edit_config(case, "LevelConfig", set_member("level.0.moveType", value))
+        g = case.game(level=1)
+        g.step(2)
+        s = g.state()
+        check(s["game"] and s["game"]["moveType"] == 0, "slide rule %s" % (s["game"] or {}).get("moveType"))
+        g.remove_pair()
+        check(g.state()["game"] is not None, "the level did not go on")
+        logged(case.finish(g), "warning",
+               'member "level[0].moveType": %d is no slide rule (0 to 5)' % value)
+    return row
+
+
+def lucky_every_win(case):
+    edit_config(case, "Common", set_member("luckyRewardsGameNum", -1))
+    g = case.game()
+    g.lobby()
+    logged(case.finish(g), "warning",
+           '"luckyRewardsGameNum": -1 is below 0; the lucky reward follows every win (0)')
+
+
+def window_run(case):
+    # The sanitizer build in a window drawn by Mesa's software OpenGL, started
+    # as a player would (no sanitizer options from the tests): it plays one
+    # level by itself, reports it and quits.
+    if not shutil.which("xvfb-run"):
+        raise Failure("xvfb-run is missing (scripts/setup.sh installs it)")
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("ASAN_OPTIONS", "LSAN_OPTIONS", "SDL_VIDEODRIVER", "DISPLAY")}
+    env["LIBGL_ALWAYS_SOFTWARE"] = "1"
+    # Its own session, so that a hung run goes down with its display.
+    proc = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 720x1280x24", BINARY,
+                             "--data-dir", case.data, "--autoplay-report", "--autoplay-delay", "0"],
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, env=env, start_new_session=True)
+    try:
+        out, err = proc.communicate(timeout=240)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, 9)
+        proc.communicate()
+        raise Failure("a window run hung")
+    clean(err, "the window run")
+    check(proc.returncode == 0, "a window run exited %s: %s" % (proc.returncode, err[-1500:]))
+    report = json.loads(out.strip().splitlines()[-1])
+    check(report["level"] == 1 and (report["won"] or report["lost"]), "no level played: %s" % report)
+
+
+ASSET_AND_CONFIG_ROWS = [
+    ("the pictures of a gallery removed", pictures_removed),
+    ("a gallery typeCount of 500",
+     refused_config("Gallery", set_member("gallery.0.typeCount", 500),
+                    '"gallery[0].typeCount": is 500, but only 24 pictures of "fruit" are found')),
+    ("a gallery typeCount of 2147483647",
+     refused_config("Gallery", set_member("gallery.0.typeCount", INT_MAX),
+                    '"gallery[0].typeCount": is 2147483647; the largest board holds 800 pairs')),
+    ("a missing picture, asked for again and again", missing_picture_said_once),
+    ("--font naming a pipe", font_is_a_pipe),
+    ("a sound that is a pipe", sound_is_a_pipe),
+    ("pictures declaring 1000000 x 1000000 pixels", oversized_picture),
+    ("the lobby's view template missing", missing_view("Prefabs/UI/MainUI")),
+    ("the game screen's view template missing", missing_view("Prefabs/UI/GameUI")),
+    ("the forms' canvas template missing", missing_view("Prefabs/UIBase/UICanvas")),
+    ("the loading scene's view template missing", missing_view("Prefabs/Scene/Loading")),
+    ("moveType 99", slide_rule_unknown(99)),
+    ("moveType -1", slide_rule_unknown(-1)),
+    ("minGalleryCount 100",
+     refused_config("Common", set_member("minGalleryCount", 100),
+                    '"Common", member "minGalleryCount": is 100, but only 11 galleries')),
+    ("luckyRewardsGameNum -1", lucky_every_win),
+    ("no lucky reward prize",
+     refused_config("Common", set_member("rewardsProbability", []),
+                    '"Common", member "rewardsProbability": holds no prize')),
+    ("lucky reward weights all 0",
+     refused_config("Common", lambda t: [p.update(probability=0) for p in t["rewardsProbability"]],
+                    '"rewardsProbability": the weights sum to 0')),
+    ("a lucky reward weight below 0",
+     refused_config("Common", set_member("rewardsProbability.1.probability", -30),
+                    '"rewardsProbability[1].probability": is -30; a weight cannot be below 0')),
+    ("the sanitizer build in a window", window_run),
+]
+ROWS += ASSET_AND_CONFIG_ROWS
+
+
 def run_row(name, body):
     work = tempfile.mkdtemp(prefix="pairlink-bad-")
     case = Case(work)

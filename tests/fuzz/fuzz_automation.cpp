@@ -7,9 +7,13 @@
 // writes nothing). The game goes on from input to input, so a finding may need
 // the inputs before it; the game's log (PAIRLINK_FUZZ_LOG=1) tells the story.
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -19,6 +23,7 @@
 #include "engine/Automation.h"
 #include "engine/Json.h"
 #include "engine/Loop.h"
+#include "engine/render/PngWriter.h"
 
 using engine::Json;
 
@@ -49,6 +54,37 @@ std::string Bounded(const std::string& line) {
     return changed ? engine::WriteJson(cmd) : line;
 }
 
+// The shipped tree as the game needs it to start: the source tree holds no
+// pictures (the asset generator makes them), so a copy gets a one-pixel
+// picture for every tile picture the galleries name. A tree given with
+// PAIRLINK_ASSETS that has its pictures is used as it is.
+std::string PlayableAssets(const std::filesystem::path& scratch) {
+    namespace fs = std::filesystem;
+    const fs::path source = fuzz::AssetRoot();
+    std::error_code ec;
+    if (fs::is_directory(source / "Images", ec)) return source.string();
+    const fs::path copy = scratch / "assets";
+    fs::copy(source, copy, fs::copy_options::recursive, ec);
+    Json table;
+    std::string text;
+    std::ifstream in(copy / "Config/Gallery.json");
+    std::getline(in, text, '\0');
+    SDL_Surface* pixel = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    fs::create_directories(copy / "Images", ec);
+    if (pixel && engine::ParseJson(text, table) && table.contains("gallery"))
+        for (const Json& set : table["gallery"]) {
+            const std::string name = set.value("imgName", "");
+            for (int n = 1; n <= set.value("typeCount", 0); ++n) {
+                std::string error;
+                engine::PngWriter::Write(
+                    (copy / "Images" / ("img_" + name + "_" + std::to_string(n) + ".png")).string(),
+                    pixel, error);
+            }
+        }
+    if (pixel) SDL_FreeSurface(pixel);
+    return copy.string();
+}
+
 }  // namespace
 
 extern "C" const char* __lsan_default_suppressions() {
@@ -68,8 +104,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::AppOptions options;
     options.headless = true;
     options.seed = 1;
-    options.dataDir = fuzz::ScratchDir("automation").string();
-    options.assets = fuzz::AssetRoot();
+    const std::filesystem::path scratch = fuzz::ScratchDir("automation");
+    options.dataDir = (scratch / "data").string();
+    options.assets = PlayableAssets(scratch);
     GameOptions game;
     FUZZ_CHECK(engine::Application::Start(options, GameStarter(game)), "the game did not start");
     // Through the loading screen to the lobby.

@@ -8,6 +8,7 @@
 
 #include "NativeFixture.h"
 #include "engine/Log.h"
+#include "services/RecentList.h"
 
 namespace {
 
@@ -125,6 +126,17 @@ TEST_F(AdsManagerTest, OnTheDesktopVibrateSendsNothingAndTheChannelIsDesktop) {
     EXPECT_TRUE(DesktopNative::Requests().empty());
     EXPECT_EQ(ads->GetChannel(), "desktop");
     EXPECT_EQ(DesktopNative::Requests(), (Methods{"getChannel"}));
+}
+
+// Requests of a run of days: the latest are kept, the older ones counted.
+TEST_F(AdsManagerTest, TheDesktopKeepsTheLatestRequestsAndCountsTheRest) {
+    for (size_t i = 0; i < RecentList::KEEP + 100; ++i) ads->ShowBanner();
+    ads->ShowNative();
+    ASSERT_EQ(DesktopNative::Requests().size(), RecentList::KEEP);
+    EXPECT_EQ(DesktopNative::Requests().back(), "ShowNative");
+    EXPECT_EQ(DesktopNative::DroppedRequests(), 101);
+    DesktopNative::ClearRequests();
+    EXPECT_EQ(DesktopNative::DroppedRequests(), 0);
 }
 
 TEST_F(AdsManagerTest, WinFormOrderIsInterstitialThenNative) {

@@ -12,6 +12,7 @@
 #include "engine/Prefs.h"
 #include "services/AudioAutomation.h"
 #include "services/AudioManager.h"
+#include "services/RecentList.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ class AudioManagerTest : public EngineTest {
         coretest::ResetProgress();
         SaveModel::CreateSave();
         AudioManager::playedEffects.clear();
+        AudioManager::droppedEffects = 0;
         audio = AudioManager::Instance();
     }
     void TearDown() override {
@@ -164,6 +166,24 @@ TEST_F(AudioManagerTest, SnapshotListsPlayedEffectsAndTheMusicChannel) {
     ASSERT_EQ(AudioManager::Peek(), nullptr);
     EXPECT_EQ(member("music"), silence);
     EXPECT_EQ(member("sounds").size(), 2u);
+}
+
+// A run of days keeps the snapshot as small as a run of minutes: the list
+// holds the latest effects and says how many older ones it let go.
+TEST_F(AudioManagerTest, TheSnapshotKeepsTheLatestEffectsAndCountsTheRest) {
+    InstallAudioAutomation();
+    auto member = [](const char* name) { return engine::Automation::Snapshot()[name]; };
+    EXPECT_EQ(member("soundsDropped"), 0);
+    const size_t played = RecentList::KEEP + 44;
+    for (size_t i = 0; i < played; ++i) {
+        audio->effectSource->Stop();
+        audio->effectSource1->Stop();
+        audio->PlaySingle(i + 1 == played ? "Sound/gameFinish" : "Sound/clear");
+    }
+    const engine::Json sounds = member("sounds");
+    ASSERT_EQ(sounds.size(), RecentList::KEEP);
+    EXPECT_EQ(sounds.back(), "Sound/gameFinish");
+    EXPECT_EQ(member("soundsDropped"), 44);
 }
 
 }  // namespace

@@ -136,10 +136,14 @@ TEST_F(ConfigTest, ValidationNamesTheDocumentAndTheMember) {
          },  // 3 x 5 by default
          {"\"LevelConfig\"", "size.2"}},
         {"board too large to deal",
-         [](Json& d) { d["LevelConfig"]["size"]["2"] = {{"row", 400}, {"col", 400}}; },
+         [](Json& d) {
+             d["LevelConfig"]["size"]["2"] = {{"row", 400}, {"col", 400}};
+         },
          {"\"LevelConfig\"", "size.2", "400 x 400", "40 x 40"}},
         {"board whose tile count would overflow",
-         [](Json& d) { d["LevelConfig"]["size"]["2"] = {{"row", 65536}, {"col", 65536}}; },
+         [](Json& d) {
+             d["LevelConfig"]["size"]["2"] = {{"row", 65536}, {"col", 65536}};
+         },
          {"\"LevelConfig\"", "size.2", "65536 x 65536"}},
         {"unknown size",
          [](Json& d) { d["LevelConfig"]["level"][4]["size"] = "9"; },
@@ -169,6 +173,29 @@ TEST_F(ConfigTest, ValidationNamesTheDocumentAndTheMember) {
         {"duplicate gallery id",
          [](Json& d) { d["Gallery"]["gallery"][3]["id"] = 1; },
          {"\"Gallery\"", "gallery[3].id"}},
+        {"more pictures than the largest board has pairs",
+         [](Json& d) { d["Gallery"]["gallery"][2]["typeCount"] = 2147483647; },
+         {"\"Gallery\"", "gallery[2].typeCount", "2147483647", "800 pairs"}},
+        {"more sets to keep in use than there are",
+         [](Json& d) { d["Common"]["minGalleryCount"] = 100; },
+         {"\"Common\"", "minGalleryCount", "100", "only 6 galleries"}},
+        {"no prize",
+         [](Json& d) { d["Common"]["rewardsProbability"] = Json::array(); },
+         {"\"Common\"", "\"rewardsProbability\"", "no prize"}},
+        {"a prize of negative weight",
+         [](Json& d) { d["Common"]["rewardsProbability"][2]["probability"] = -5; },
+         {"\"Common\"", "rewardsProbability[2].probability", "-5"}},
+        {"weights that sum to nothing",
+         [](Json& d) {
+             for (auto& prize : d["Common"]["rewardsProbability"]) prize["probability"] = 0;
+         },
+         {"\"Common\"", "\"rewardsProbability\"", "sum to 0"}},
+        {"weights whose sum would wrap",
+         [](Json& d) {
+             for (auto& prize : d["Common"]["rewardsProbability"])
+                 prize["probability"] = 2147483647;
+         },
+         {"\"Common\"", "\"rewardsProbability\"", "6442450941"}},
     };
     for (const auto& c : cases) {
         Json data = SmallConfig();
@@ -183,6 +210,96 @@ TEST_F(ConfigTest, ValidationNamesTheDocumentAndTheMember) {
     }
     EXPECT_TRUE(UseConfig(SmallConfig())->Validate());
     EXPECT_EQ(Config::Instance()->LastError(), "");
+}
+
+// Members whose every value has a meaning are read as that meaning, once said.
+TEST_F(ConfigTest, ValuesWithAMeaningAreRepairedWithAWarning) {
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> spoil;
+        std::function<bool(const Json&)> repaired;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {"an unknown slide rule", [](Json& d) { d["LevelConfig"]["level"][3]["moveType"] = 99; },
+         [](const Json& d) { return d["LevelConfig"]["level"][3]["moveType"] == 0; },
+         "Configuration \"LevelConfig\", member \"level[3].moveType\": 99 is no slide rule"},
+        {"a slide rule below 0", [](Json& d) { d["LevelConfig"]["level"][0]["moveType"] = -1; },
+         [](const Json& d) { return d["LevelConfig"]["level"][0]["moveType"] == 0; },
+         "member \"level[0].moveType\": -1 is no slide rule"},
+        {"games between lucky rewards below 0",
+         [](Json& d) { d["Common"]["luckyRewardsGameNum"] = -1; },
+         [](const Json& d) { return d["Common"]["luckyRewardsGameNum"] == 0; },
+         "Configuration \"Common\", member \"luckyRewardsGameNum\": -1 is below 0"},
+    };
+    for (const auto& c : cases) {
+        Json data = SmallConfig();
+        c.spoil(data);
+        Config* config = UseConfig(data);
+        LogCapture capture;
+        EXPECT_TRUE(config->Validate()) << c.what << ": " << config->LastError();
+        EXPECT_TRUE(c.repaired(config->data)) << c.what;
+        EXPECT_TRUE(capture.Contains(LogLevel::WARNING, c.warning)) << c.what;
+    }
+    // Every slide rule the game knows stays as it is, without a word.
+    Json data = SmallConfig();
+    for (int rule = 0; rule <= 5; ++rule) data["LevelConfig"]["level"][rule]["moveType"] = rule;
+    Config* config = UseConfig(data);
+    LogCapture capture;
+    EXPECT_TRUE(config->Validate());
+    EXPECT_TRUE(coretest::Lines(capture, LogLevel::WARNING).empty());
+    for (int rule = 0; rule <= 5; ++rule)
+        EXPECT_EQ(config->GetLevelConfigByLevel(rule + 1).moveType, rule);
+}
+
+// Each gallery's pictures 1 .. typeCount must be in the asset store.
+TEST_F(ConfigTest, GalleriesNeedTheirPicturesPresent) {
+    coretest::TempDir dir("pictures");
+    // Sets 1 to 6 of SmallConfig take 10 or 20 pictures; the tree holds 20 of each.
+    for (const char* set : {"fruit", "animal", "food", "cake", "car", "sea"})
+        for (int n = 1; n <= 20; ++n)
+            dir.Write(std::string("Images/img_") + set + "_" + std::to_string(n) + ".png", "png");
+    coretest::AssetRoot root(dir.path.string());
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> spoil;
+        std::vector<std::string> mentions;
+    };
+    const std::vector<Case> cases = {
+        {"more pictures than are present",
+         [](Json& d) { d["Gallery"]["gallery"][1]["typeCount"] = 500; },
+         {"\"Gallery\"", "gallery[1].typeCount", "is 500", "only 20 pictures of \"animal\"",
+          "Images/img_animal_21"}},
+        {"a picture missing in the middle",
+         [&dir](Json&) { std::filesystem::remove(dir.path / "Images/img_food_7.png"); },
+         {"gallery[2].typeCount", "only 6 pictures of \"food\"", "Images/img_food_7"}},
+        {"a picture that is no file",
+         [&dir](Json&) {
+             std::filesystem::remove(dir.path / "Images/img_sea_3.png");
+             std::filesystem::create_directory(dir.path / "Images/img_sea_3.png");
+         },
+         {"gallery[5].typeCount", "only 2 pictures of \"sea\""}},
+    };
+    for (const auto& c : cases) {
+        Json data = SmallConfig();
+        c.spoil(data);
+        Config* config = UseConfig(data);
+        LogCapture capture;
+        EXPECT_FALSE(config->CheckGalleryPictures()) << c.what;
+        for (const auto& text : c.mentions)
+            EXPECT_NE(config->LastError().find(text), std::string::npos)
+                << c.what << ": " << config->LastError();
+        EXPECT_TRUE(capture.Contains(LogLevel::ERROR, config->LastError())) << c.what;
+        // Put the tree back for the next case.
+        std::filesystem::remove_all(dir.path / "Images/img_sea_3.png");
+        for (const char* set : {"food", "sea"})
+            for (int n = 1; n <= 20; ++n)
+                dir.Write(std::string("Images/img_") + set + "_" + std::to_string(n) + ".png",
+                          "png");
+    }
+    Config* config = UseConfig(SmallConfig());
+    EXPECT_TRUE(config->CheckGalleryPictures()) << config->LastError();
+    EXPECT_EQ(config->LastError(), "");
 }
 
 class ConfigInitTest : public ConfigTest {

@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/PngReader.h"
+#include "engine/RegularFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -291,6 +294,102 @@ TEST_F(LazySpriteTest, ABrokenPictureIsLoggedOnceAndDrawnAsPlainColour) {
     // Not a PNG inside at all: refused at once, as before.
     std::ofstream(root / "Images" / "text.png") << "not a picture";
     EXPECT_FALSE(Assets::Load<Sprite>("Images/text"));
+}
+
+// A PNG of nothing but its signature and header chunk, declaring a size.
+void WriteHeaderOnly(const fs::path& file, uint32_t width, uint32_t height, int colour = 6) {
+    unsigned char head[33] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                              0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    for (int i = 0; i < 4; ++i) {
+        head[16 + i] = static_cast<unsigned char>(width >> (24 - 8 * i));
+        head[20 + i] = static_cast<unsigned char>(height >> (24 - 8 * i));
+    }
+    head[24] = 8;
+    head[25] = static_cast<unsigned char>(colour);
+    const uLong crc = crc32(crc32(0, nullptr, 0), head + 12, 17);
+    for (int i = 0; i < 4; ++i) head[29 + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(head), sizeof head);
+}
+
+int CountLines(const LogCapture& log, const std::string& text) {
+    int lines = 0;
+    for (const LogLine& line : log.Lines())
+        if (line.text.find(text) != std::string::npos) ++lines;
+    return lines;
+}
+
+TEST_F(LazySpriteTest, APictureLargerThanTheGameCanShowIsRefusedFromItsHeader) {
+    struct Case {
+        const char* name;
+        uint32_t width, height;
+        int colour;
+        bool refused;
+    };
+    const Case cases[] = {{"huge", 1'000'000, 1'000'000, 6, true},
+                          {"wide", 4097, 16, 6, true},
+                          {"tall palette", 16, 4097, 3, true},
+                          {"largest", 4096, 4096, 6, false}};
+    Log::SetEchoToStderr(false);
+    for (const Case& c : cases) {
+        const fs::path file = root / "Images" / (std::string(c.name) + ".png");
+        WriteHeaderOnly(file, c.width, c.height, c.colour);
+        LogCapture log;
+        auto sprite = Assets::Load<Sprite>(std::string("Images/") + c.name);
+        EXPECT_EQ(!sprite, c.refused) << c.name;
+        const std::string line =
+            "Picture is larger than 4096 x 4096, drawn as missing: " + file.string() + " (" +
+            std::to_string(c.width) + " x " + std::to_string(c.height) + ")";
+        EXPECT_EQ(log.Contains(LogLevel::ERROR, line), c.refused) << c.name;
+        // A file that grows past the bound after its size was read is refused
+        // by the decoder too, before it asks for the pixels' memory.
+        std::string error;
+        SDL_Surface* pixels = PngReader::Decode(file.string(), error);
+        EXPECT_EQ(pixels, nullptr) << c.name;
+        if (c.refused) EXPECT_NE(error.find("larger than 4096 x 4096"), std::string::npos) << error;
+        if (pixels) SDL_FreeSurface(pixels);
+    }
+    Log::SetEchoToStderr(true);
+}
+
+TEST_F(LazySpriteTest, AMissingPictureIsSaidOnceByItsPath) {
+    LogCapture log;
+    Log::SetEchoToStderr(false);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Assets::Load<Sprite>("Images/img_fruit_3"));
+    EXPECT_FALSE(Assets::Load<Sprite>("Images/img_fruit_4"));
+    Log::SetEchoToStderr(true);
+    EXPECT_EQ(
+        CountLines(log, "Picture not found: " + (root / "Images" / "img_fruit_3.png").string()), 1);
+    EXPECT_EQ(CountLines(log, "Picture not found: "), 2);
+}
+
+// Pipes, devices and directories in the place of an asset are refused at once.
+TEST_F(LazySpriteTest, OnlyRegularFilesAreReadAsAssets) {
+    ASSERT_EQ(::mkfifo((root / "Images" / "pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((root / "Images" / "text.json").c_str(), 0600), 0);
+    fs::create_directories(root / "Images" / "folder.png");
+    LogCapture log;
+    Log::SetEchoToStderr(false);
+    EXPECT_FALSE(Assets::Load<Sprite>("Images/pipe"));
+    EXPECT_FALSE(Assets::Load<TextAsset>("Images/text"));
+    EXPECT_FALSE(Assets::Load<Sprite>("Images/folder"));
+    Log::SetEchoToStderr(true);
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "Asset is not a regular file, refused: " +
+                                                  (root / "Images" / "pipe.png").string()));
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "Asset is not a regular file, refused: " +
+                                                  (root / "Images" / "text.json").string()));
+    // The opened file is what is tested, so one swapped in after the lookup
+    // is refused too.
+    for (const char* file : {"/dev/zero", "/dev/null"}) {
+        std::string error;
+        EXPECT_EQ(OpenRegularFile(file, error), nullptr) << file;
+        EXPECT_EQ(error, "not a regular file") << file;
+    }
+    std::string error, text;
+    EXPECT_FALSE(ReadRegularFile((root / "Images" / "pipe.png").string(), text, error));
+    EXPECT_EQ(error, "not a regular file");
+    EXPECT_FALSE(PngReader::Decode((root / "Images" / "pipe.png").string(), error));
+    int width = 0, height = 0;
+    EXPECT_FALSE(PngReader::ReadSize("/dev/zero", width, height));
 }
 
 }  // namespace

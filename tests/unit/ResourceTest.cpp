@@ -95,9 +95,14 @@ TEST_F(ResourceTest, SpritesByName) {
     EXPECT_EQ(tile->height, 3);
     EXPECT_EQ(iResourceManager::resourceCache.count("Images/img_fruit_1"), 0u);
 
+    // A picture that is nowhere is said once, by the path it was looked for at.
     LogCapture capture;
     EXPECT_FALSE(iResourceManager::LoadSprite("img_fruit_99"));
-    EXPECT_EQ(capture.Count(LogLevel::WARNING), 0);
+    EXPECT_FALSE(iResourceManager::LoadSprite("img_fruit_99"));
+    EXPECT_EQ(coretest::Lines(capture, LogLevel::WARNING),
+              std::vector<std::string>{"Picture not found: " +
+                                       (dir.path / "Images/img_fruit_99.png").string()});
+    capture.Clear();
     EXPECT_FALSE(iResourceManager::LoadSprite(""));
     EXPECT_EQ(coretest::Lines(capture, LogLevel::WARNING),
               std::vector<std::string>{"cant find sprite:"});

@@ -10,6 +10,7 @@
 
 #include "engine/EngineContext.h"
 #include "engine/Log.h"
+#include "engine/RegularFile.h"
 
 namespace engine {
 
@@ -33,6 +34,18 @@ struct FontState {
 // Lives for the whole run of the engine: its shutdown closes the open fonts.
 FontState& State() {
     return EngineContext::Get<FontState>(EngineContext::Part::FONTS);
+}
+
+// A font opened through a stream of a regular file only: a pipe named as a
+// font would stall the start.
+TTF_Font* OpenFont(const std::string& file, int pointSize, int index) {
+    std::string error;
+    SDL_RWops* stream = OpenRegularStream(file, error);
+    if (!stream) {
+        TTF_SetError("%s", error.c_str());
+        return nullptr;
+    }
+    return TTF_OpenFontIndexRW(stream, 1, pointSize, index);
 }
 
 bool EnsureTtf() {
@@ -234,8 +247,7 @@ bool Fonts::Init(const std::string& fontFile, std::string& error) {
 
     int emojiIndex = 0;
     s.emojiFile = FindFontFile(EMOJI_FAMILY, EMOJI_PROBE, emojiIndex);
-    if (!s.emojiFile.empty())
-        s.emoji = TTF_OpenFontIndex(s.emojiFile.c_str(), EMOJI_POINT_SIZE, emojiIndex);
+    if (!s.emojiFile.empty()) s.emoji = OpenFont(s.emojiFile, EMOJI_POINT_SIZE, emojiIndex);
     if (!s.emoji) {
         Log::Warning(std::string("No colour emoji font was found (") + EMOJI_FAMILY +
                      "); emoji are drawn with the main font");
@@ -320,7 +332,7 @@ TTF_Font* Fonts::MainFont(int pixelSize, bool bold) {
     int key = pixelSize * 2 + (bold ? 1 : 0);
     auto it = s.mains.find(key);
     if (it != s.mains.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(s.mainFile.c_str(), pixelSize, s.mainIndex);
+    TTF_Font* font = OpenFont(s.mainFile, pixelSize, s.mainIndex);
     if (!font) return nullptr;
     if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     s.mains[key] = font;
