@@ -6,8 +6,8 @@
 #include <string>
 #include <type_traits>
 
-#include "board/BoardModel.h"
 #include "board/BoardTypes.h"
+#include "board/BombCountdown.h"
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
 #include "engine/ui/EventSystem.h"

@@ -53,6 +53,9 @@ def unit_of(path, headers):
     folder, name = path.rsplit("/", 1) if "/" in path else ("", path)
     stem = name.rsplit(".", 1)[0]
     prefix = folder + "/" if folder else ""
+    # A split class's private header ("LevelCheckerParts.h") is one of its files.
+    if name.endswith("Parts.h") and prefix + stem[: -len("Parts")] + ".h" in headers:
+        return prefix + stem[: -len("Parts")]
     if name.endswith(".h") or prefix + stem + ".h" in headers:
         return prefix + stem
     owners = [
