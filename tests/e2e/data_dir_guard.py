@@ -7,7 +7,7 @@
 #     never followed: what they lead to outside keeps its text and its mode,
 #     a dangling one is never made;
 #   - SIGTERM and SIGINT end a headless run at a frame boundary with status
-#     128 + the signal, the store whole.
+#     128 + the signal, the store whole; a window quits as when it is closed.
 import json
 import os
 import signal
@@ -261,43 +261,33 @@ def links_between_saves(work):
 
 # -- signals --------------------------------------------------------------------
 
-def wait_until(condition, what, proc, timeout=120):
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if proc.poll() is not None:
-            raise Failure("%s: the game ended first (%s)" % (what, proc.returncode))
-        if time.monotonic() > deadline:
-            raise Failure("%s: not within %d s" % (what, timeout))
-        time.sleep(0.05)
-
-
 def signal_ends_frames(work):
     data = os.path.join(work, "data")
-    for sig in (signal.SIGTERM, signal.SIGINT):
-        proc = subprocess.Popen([BINARY, "--headless", "--autoplay", "--frames", "100000000",
-                                 "--data-dir", data], stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    # Headless both end the frames with 128 + the signal; a window (SDL's
+    # dummy video driver here) quits as when it is closed.
+    for sig, args, status in ((signal.SIGTERM, ["--headless", "--frames", "100000000"], 143),
+                              (signal.SIGINT, ["--headless", "--frames", "100000000"], 130),
+                              (signal.SIGTERM, [], 0)):
+        proc = subprocess.Popen([BINARY, "--autoplay", "--data-dir", data] + args,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True)
         try:
-            lock = os.path.join(data, "prefs.lock")
-
-            def playing():
-                # The lock names it and it has saved: the frames are running.
-                try:
-                    with open(lock) as f:
-                        mine = f.read().strip() == str(proc.pid)
-                    return mine and os.path.exists(os.path.join(data, "prefs.json"))
-                except OSError:
-                    return False
-            wait_until(playing, "the start", proc)
+            # The lobby asks for its banner: the run is well under way (in a
+            # window, SDL has taken the signals by then).
+            said = ""
+            while "[info] Banner" not in said:
+                line = proc.stderr.readline()
+                check(line, "the game ended before the lobby: %s" % said[-1500:])
+                said += line
             time.sleep(0.5)
             proc.send_signal(sig)
-            err = proc.communicate(timeout=60)[1]
+            err = said + proc.communicate(timeout=60)[1]
         finally:
             if proc.poll() is None:
                 proc.kill()
-        check(proc.returncode == 128 + sig, "%s ended the frames with %s: %s"
-              % (sig.name, proc.returncode, err[-1500:]))
-        check("Stopped by signal %d" % sig in err, "no line about the signal")
+        check(proc.returncode == status, "%s ended %s with %s: %s"
+              % (sig.name, args or "a window", proc.returncode, err[-1500:]))
+        check(("Stopped by signal %d" % sig in err) == (status != 0), "the line about the signal")
         store(data)
         check(not [n for n in os.listdir(data) if n.startswith("prefs.json.tmp")],
               "a save was cut short")
@@ -335,7 +325,7 @@ CASES = [
     ("a second copy waiting with --lock-wait", second_copy_waits_headless),
     ("links planted before the start", links_before_the_start),
     ("links planted between saves", links_between_saves),
-    ("SIGTERM and SIGINT in headless frames", signal_ends_frames),
+    ("SIGTERM and SIGINT in headless frames and in a window", signal_ends_frames),
     ("SIGINT and SIGTERM in a script", signal_ends_script),
 ]
 
