@@ -22,6 +22,8 @@ struct HelpLine {
 constexpr HelpLine ENGINE_HELP[] = {
     {"--headless", "no window; frames advance on a virtual clock"},
     {"--data-dir DIR", "where prefs.json (the save) lives"},
+    {"--lock-wait SECONDS",
+     "headless: wait this long for another copy to leave the data directory"},
     {"--assets DIR", "the asset tree (default: assets/ next to the program)"},
     {"--seed N", "seed of the game's random source"},
     {"--size WxH", "window size in pixels (default 540x960)"},
@@ -76,7 +78,8 @@ void ClearOptions() {
 
 std::string UsageText(const std::string& program) {
     std::string text = "usage: " + program +
-                       " [--help] [--version] [--headless] [--data-dir DIR] [--assets DIR]"
+                       " [--help] [--version] [--headless] [--data-dir DIR] [--lock-wait SECONDS]"
+                       " [--assets DIR]"
                        " [--seed N] [--size WxH] [--frames N] [--script FILE] [--font FILE]"
                        " [--safe-area L,T,R,B]";
     for (const AppOption& o : Registered()) {
@@ -120,6 +123,14 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& options, std
                 error = "--data-dir takes a directory, not an empty name";
                 return false;
             }
+        } else if (a == "--lock-wait") {
+            if (!value(v)) return false;
+            long long n = 0;
+            if (!ParseInteger(v, n) || n < 0 || n > 86400) {
+                error = "--lock-wait takes whole seconds from 0 to 86400";
+                return false;
+            }
+            options.lockWait = static_cast<double>(n);
         } else if (a == "--assets") {
             if (!value(options.assets)) return false;
         } else if (a == "--font") {

@@ -31,6 +31,9 @@ struct AppOptions {
     std::string script;  // automation script ("-" = standard input)
     std::string font;    // a font file instead of the one fontconfig finds
     std::optional<SafeAreaInsets> safeArea;  // none: the whole screen is safe
+    // Headless: seconds to wait for another process to let go of the data
+    // directory before giving up (0: give up at once).
+    double lockWait = 0;
 };
 
 // An option that the application adds to the engine's own.

@@ -13,12 +13,14 @@
 #include "engine/Automation.h"
 #include "engine/Components.h"
 #include "engine/EngineContext.h"
+#include "engine/DataDirLock.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Loop.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/Screen.h"
+#include "engine/StopSignals.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/render/Fonts.h"
@@ -37,6 +39,15 @@ AppOptions& CurrentOptions() {
 AppIdentity& CurrentIdentity() {
     static AppIdentity identity;
     return identity;
+}
+
+bool Headless(const AppOptions& options) {
+    return options.headless || !options.script.empty();
+}
+
+std::string DataDirOf(const AppOptions& options) {
+    return options.dataDir.empty() ? Prefs::DefaultDataDir(CurrentIdentity().dataName)
+                                   : options.dataDir;
 }
 
 int RunHeadless(int frames) {
@@ -201,7 +212,7 @@ void Application::SetIdentity(const AppIdentity& identity) {
     CurrentIdentity() = identity;
 }
 
-void Application::SetUp(const AppOptions& options) {
+bool Application::SetUp(const AppOptions& options) {
     EngineContext::Start();
     CurrentOptions() = options;
     RegisterEngineComponents();
@@ -212,16 +223,25 @@ void Application::SetUp(const AppOptions& options) {
     // Scripted runs are headless: frames advance only when the script says so.
     if (!options.script.empty()) CurrentOptions().headless = true;
     if (CurrentOptions().headless) Time::SetClock(std::make_shared<VirtualClock>());
-    Prefs::Open(options.dataDir.empty() ? Prefs::DefaultDataDir(CurrentIdentity().dataName)
-                                        : options.dataDir);
+    const bool opened = Prefs::Open(DataDirOf(options));
     Assets::SetRoot(options.assets.empty() ? Assets::DefaultRoot() : options.assets);
     // Headless runs draw offscreen at the asked size; a window sets its own.
     Screen::SetSize(options.width, options.height);
     ApplySafeArea();
+    return opened;
 }
 
 bool Application::Start(const AppOptions& options, const std::function<bool()>& start) {
-    SetUp(options);
+    // One process per data directory, before anything in it is read. A
+    // headless run may wait for the directory as long as it was told to; a
+    // window never waits.
+    if (!DataDirLock::Acquire(DataDirOf(options), Headless(options) ? options.lockWait : 0))
+        return false;
+    // A store the game may not read is not its own to replace.
+    if (!SetUp(options)) {
+        Log::Error("The game stops: the player's record cannot be read");
+        return false;
+    }
     std::string fontError;
     if (!Fonts::Init(options.font, fontError)) {
         Log::Error("No usable font: " + fontError);
@@ -249,6 +269,8 @@ bool Application::Start(const AppOptions& options, const std::function<bool()>& 
 
 int Application::RunLoop() {
     const AppOptions& options = Options();
+    // A stop signal during the start: nothing more runs.
+    if (StopSignals::Pending()) return StopSignals::ExitStatus();
     if (!options.script.empty()) return RunScript(options.script);
     if (options.headless) return RunHeadless(options.frames < 0 ? 60 : options.frames);
     return RunWindow(options);
@@ -266,9 +288,19 @@ void Application::Shutdown(bool exiting) {
 }
 
 int Application::Run(const AppOptions& options, const std::function<bool()>& start) {
+    // Without a window nothing would read SDL's quit event: these handlers
+    // end the run at a frame boundary instead.
+    if (Headless(options)) {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        StopSignals::Install();
+    }
     if (!Start(options, start)) return 1;
     int code = RunLoop();
     Shutdown(true);
+    if (StopSignals::Pending()) {
+        Log::Info("Stopped by signal " + std::to_string(StopSignals::Pending()));
+        code = StopSignals::ExitStatus();
+    }
     return code;
 }
 

@@ -16,7 +16,10 @@ struct AppIdentity {
 // Sets up the engine's services from the command line and runs the main loop.
 class Application {
   public:
-    // start runs once everything is set up (it loads the first scene). Answers the exit code.
+    // start runs once everything is set up (it loads the first scene). Answers
+    // the exit code: 1 when the start fails (another process holds the data
+    // directory, the store may not be read, start answers false), 128 + the
+    // signal when a headless run was ended by SIGINT or SIGTERM.
     static int Run(const AppOptions& options, const std::function<bool()>& start);
     // Run in three steps, for a host that drives the frames itself: Start sets
     // everything up and calls start (false: nothing is left running), RunLoop
@@ -30,8 +33,10 @@ class Application {
     static void Shutdown(bool exiting = false);
     // Starts the engine context (when none runs) and prepares time, randomness,
     // the preference store and the asset root without opening a window (also
-    // used by tests and tools).
-    static void SetUp(const AppOptions& options);
+    // used by tests and tools). False when the store is there but may not be
+    // read (Prefs::Open). Start takes the data directory's lock first
+    // (DataDirLock); SetUp alone does not.
+    static bool SetUp(const AppOptions& options);
     static const AppOptions& Options();
     // Before Run or SetUp: the window title and the default data folder's name.
     static void SetIdentity(const AppIdentity& identity);

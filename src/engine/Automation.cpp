@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Loop.h"
 #include "engine/Prefs.h"
+#include "engine/StopSignals.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 
@@ -102,7 +103,8 @@ void Automation::Install() {
 }
 
 void Automation::StepFrames(int frames) {
-    for (int i = 0; i < frames && !Loop::QuitRequested(); ++i) {
+    // A stop signal ends the steps at the next frame boundary.
+    for (int i = 0; i < frames && !Loop::QuitRequested() && !StopSignals::Pending(); ++i) {
         if (auto* clock = dynamic_cast<VirtualClock*>(&Time::Clock()))
             clock->Advance(Loop::FIXED_DT);
         Loop::Frame(Loop::FIXED_DT);
@@ -250,7 +252,13 @@ Json Automation::Execute(const std::string& line, bool& quit) {
 int Automation::Run(std::istream& in, std::ostream& out) {
     Install();
     std::string line;
-    while (std::getline(in, line)) {
+    while (!StopSignals::Pending()) {
+        bool got = false;
+        {
+            StopSignals::Idle waiting;
+            got = static_cast<bool>(std::getline(in, line));
+        }
+        if (!got) break;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         bool quit = false;
         Json reply = Execute(line, quit);

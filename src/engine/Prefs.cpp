@@ -1,21 +1,22 @@
 #include "engine/Prefs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "engine/EngineContext.h"
+#include "engine/DataDirLock.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 
 namespace engine {
 
@@ -24,11 +25,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* FILE_NAME = "prefs.json";
-constexpr const char* TEMP_SUFFIX = ".tmp";
-// The save is the player's own: files and the directory the game makes are
-// readable by the owner alone.
+// The temporary file of a save is prefs.json.tmp-<process>: no write of one
+// process can land in a file another one renamed into place. Every name that
+// starts with prefs.json.tmp is left over from a save that did not finish.
+constexpr const char* TEMP_PREFIX = "prefs.json.tmp";
+// The save is the player's own: its files are readable by the owner alone.
 constexpr mode_t PRIVATE_FILE_MODE = 0600;
-constexpr mode_t PRIVATE_DIR_MODE = 0700;
 constexpr const char* BROKEN_SUFFIX = ".broken-";
 
 // Everything runs on the main loop, so the store needs no lock.
@@ -40,6 +42,24 @@ struct PrefsState {
     int batchDepth = 0;
     bool savePending = false;
     int writes = 0;
+    // The data directory, opened once: every file in it is reached through
+    // this descriptor, never through a link.
+    int dirFd = -1;
+    struct SaveFailures {
+        int count = 0;         // saves that failed in a row
+        int sinceLogged = 0;   // of those, failed since the last line about them
+        int64_t loggedAt = 0;  // wall ticks of that line
+    } failures;
+    int readErrorForTest = 0;
+    int writeErrorForTest = 0;
+
+    PrefsState() = default;
+    PrefsState(const PrefsState&) = delete;
+    PrefsState& operator=(const PrefsState&) = delete;
+    // The engine's shutdown ends the store: its directory handle goes with it.
+    ~PrefsState() {
+        if (dirFd >= 0) ::close(dirFd);
+    }
 };
 
 PrefsState& State() {
@@ -50,65 +70,106 @@ fs::path FilePath() {
     return fs::path(State().dataDir) / FILE_NAME;
 }
 
-fs::path TempPath() {
-    fs::path path = FilePath();
-    path += TEMP_SUFFIX;
-    return path;
+std::string TempName() {
+    return std::string(TEMP_PREFIX) + "-" + std::to_string(::getpid());
 }
 
-bool ReadWholeFile(const fs::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad() || buffer.fail()) return false;
-    text = buffer.str();
-    return true;
+fs::path InDir(const std::string& name) {
+    return fs::path(State().dataDir) / name;
 }
 
-// Renames without replacing an existing file; false with errno EEXIST when the
-// target is taken.
-bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+bool IsTempName(const std::string& name) {
+    return name == TEMP_PREFIX || name.rfind(std::string(TEMP_PREFIX) + "-", 0) == 0;
+}
+
+// The file's kind without following a link; false when nothing is there.
+bool Look(const std::string& name, struct stat& st) {
+    return ::fstatat(State().dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool ReadAll(int fd, std::string& text) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// Renames within the directory without replacing what is there; false with
+// errno EEXIST when the target is taken. A link is renamed, never followed.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    const int dirFd = State().dirFd;
 #ifdef RENAME_NOREPLACE
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (::renameat2(dirFd, from.c_str(), dirFd, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
     // The file system cannot refuse for us: look first.
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(to, ec))) {
+    struct stat st;
+    if (Look(to, st)) {
         errno = EEXIST;
         return false;
     }
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    return ::renameat(dirFd, from.c_str(), dirFd, to.c_str()) == 0;
 }
 
-// Removes what sits under the temporary name: a file left by an interrupted
-// save, or anything else (a directory) that would make every save fail.
-bool RemoveStaleTemp() {
-    const fs::path temp = TempPath();
+// Removes one entry of the directory, a link itself and not what it leads to;
+// a directory with everything in it.
+bool RemoveEntry(const std::string& name) {
+    const int dirFd = State().dirFd;
+    if (::unlinkat(dirFd, name.c_str(), 0) == 0 || errno == ENOENT) return true;
+    if (errno != EISDIR && errno != EPERM) return false;
+    // remove_all takes links as they are and does not follow them.
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(temp, ec);
-    if (!fs::exists(status)) return true;
-    if (fs::is_directory(status))
-        fs::remove_all(temp, ec);
-    else
-        fs::remove(temp, ec);
-    if (ec || fs::exists(fs::symlink_status(temp, ec))) {
-        Log::Error("Preference temporary path could not be removed: " + temp.string());
+    fs::remove_all(InDir(name), ec);
+    struct stat st;
+    return !Look(name, st);
+}
+
+bool RemoveTemp(const std::string& name) {
+    if (!RemoveEntry(name)) {
+        Log::Error("Preference temporary path could not be removed: " + InDir(name).string());
         return false;
     }
-    Log::Info("Preference temporary file from an interrupted save removed: " + temp.string());
+    Log::Info("Preference temporary file from an interrupted save removed: " +
+              InDir(name).string());
     return true;
 }
 
-void MoveBrokenFileAside(const fs::path& path) {
+// Removes everything under a temporary name: files left by interrupted saves,
+// or anything else (a directory, a link) that would stand in a save's way.
+void RemoveStaleTemps() {
+    const int dirFd = ::dup(State().dirFd);
+    if (dirFd < 0) return;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir))
+        if (IsTempName(entry->d_name)) stale.emplace_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& name : stale) RemoveTemp(name);
+}
+
+// fd: the store opened for reading, or -1. Only a plain file with no other
+// name has its mode made private: a link or a second name of some other file
+// is moved as it is, so nothing outside the directory changes.
+void MoveBrokenFileAside(int fd) {
+    const fs::path path = FilePath();
     for (int n = 1;; ++n) {
-        fs::path target = path;
-        target += BROKEN_SUFFIX + std::to_string(n);
-        if (RenameNoReplace(path, target)) {
+        const std::string target = std::string(FILE_NAME) + BROKEN_SUFFIX + std::to_string(n);
+        if (RenameNoReplace(FILE_NAME, target)) {
+            struct stat st;
             // The copy holds the player's data: for the owner's eyes only.
-            ::chmod(target.c_str(), PRIVATE_FILE_MODE);
-            Log::Error("Preference file unreadable, moved to: " + target.string());
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1)
+                ::fchmod(fd, PRIVATE_FILE_MODE);
+            Log::Error("Preference file unreadable, moved to: " + InDir(target).string());
             return;
         }
         if (errno != EEXIST) {
@@ -119,32 +180,74 @@ void MoveBrokenFileAside(const fs::path& path) {
     }
 }
 
-void LoadFile() {
+// The store is opened for reading without following a link and without
+// waiting on a pipe. -1 with errno when it cannot be.
+int OpenForReading() {
+    if (int error = State().readErrorForTest) {
+        errno = error;
+        return -1;
+    }
+    return ::openat(State().dirFd, FILE_NAME,
+                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+// False only when the store is there and may not be read.
+bool LoadFile() {
     PrefsState& state = State();
     const fs::path path = FilePath();
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(path, ec))) return;
+    struct stat st;
+    if (!Look(FILE_NAME, st)) return true;
+    // A link is never followed: it may lead anywhere outside the directory.
+    if (S_ISLNK(st.st_mode)) {
+        Log::Info("Preference file is a symbolic link, not followed: " + path.string());
+        MoveBrokenFileAside(-1);
+        return true;
+    }
     // Only a regular file is read: a pipe or a device there would stall the
     // start, a directory cannot be read. Whatever it is goes aside.
-    if (!fs::is_regular_file(fs::status(path, ec))) {
+    if (!S_ISREG(st.st_mode)) {
         Log::Info("Preference file is not a regular file: " + path.string());
-        MoveBrokenFileAside(path);
-        return;
+        MoveBrokenFileAside(-1);
+        return true;
+    }
+    const int fd = OpenForReading();
+    if (fd < 0) {
+        // Not the game's file to repair: it stays where it is, and the game
+        // does not go on without the player's record.
+        if (errno == EACCES || errno == EPERM) {
+            Log::Error("Preference file may not be read (" + std::string(std::strerror(errno)) +
+                       "); it is left as it is: " + path.string());
+            return false;
+        }
+        Log::Info("Preference file could not be opened (" + std::string(std::strerror(errno)) +
+                  "): " + path.string());
+        MoveBrokenFileAside(-1);
+        return true;
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    // It may have changed between the look and the opening.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Log::Info("Preference file is not a regular file: " + path.string());
+        MoveBrokenFileAside(-1);
+        return true;
     }
 
     std::string text;
     Json parsed;
     std::string error;
-    if (!ReadWholeFile(path, text)) {
+    if (!ReadAll(fd, text)) {
         Log::Info("Preference file could not be read: " + path.string());
-        MoveBrokenFileAside(path);
-        return;
+        MoveBrokenFileAside(fd);
+        return true;
     }
     if (!ParseJson(text, parsed, &error) || !parsed.is_object()) {
         Log::Info("Preference file is not a JSON object: " +
                   (error.empty() ? std::string(JsonKindName(KindOf(parsed))) : error));
-        MoveBrokenFileAside(path);
-        return;
+        MoveBrokenFileAside(fd);
+        return true;
     }
     for (auto& [key, value] : parsed.items()) {
         if (!value.is_string()) {
@@ -157,6 +260,7 @@ void LoadFile() {
         state.values[key] = value;
     }
     state.flushed = state.values;
+    return true;
 }
 
 // write() until everything is out.
@@ -175,12 +279,52 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-bool WriteFailed(const char* step, const fs::path& temp) {
-    Log::Info(std::string("Preference save failed at ") + step + ": " + std::strerror(errno));
-    Log::Error("Preference file could not be written: " + FilePath().string());
-    std::error_code ec;
-    fs::remove(temp, ec);
+constexpr int64_t FAILURE_LOG_INTERVAL = 60 * TICKS_PER_SECOND;
+
+// A save that keeps failing (a full disk) is told once, then once a minute
+// with the number of saves that failed meanwhile.
+bool WriteFailed(const char* step, const std::string& temp) {
+    PrefsState::SaveFailures& failures = State().failures;
+    const int64_t now = Time::WallTicks();
+    ++failures.count;
+    ++failures.sinceLogged;
+    if (failures.count == 1) {
+        Log::Info(std::string("Preference save failed at ") + step + ": " + std::strerror(errno));
+        Log::Error("Preference file could not be written: " + FilePath().string());
+        failures.sinceLogged = 0;
+        failures.loggedAt = now;
+    } else if (now - failures.loggedAt >= FAILURE_LOG_INTERVAL) {
+        Log::Error("Preference file still could not be written (" + std::string(step) + ": " +
+                   std::strerror(errno) + "); " + std::to_string(failures.sinceLogged) +
+                   " more saves failed since the last report: " + FilePath().string());
+        failures.sinceLogged = 0;
+        failures.loggedAt = now;
+    }
+    if (!temp.empty()) RemoveEntry(temp);
     return false;
+}
+
+void WriteWorked() {
+    PrefsState::SaveFailures& failures = State().failures;
+    if (failures.count == 0) return;
+    Log::Info("Preference file written again after " + std::to_string(failures.count) +
+              " failed saves: " + FilePath().string());
+    failures = {};
+}
+
+// A new file of the directory, made here and now: never a link followed, never
+// a file that was there. -1 with errno when it cannot be made.
+int CreateNew(const std::string& name) {
+    const int fd = ::openat(State().dirFd, name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                            PRIVATE_FILE_MODE);
+    // Private whatever the umask says.
+    if (fd >= 0) ::fchmod(fd, PRIVATE_FILE_MODE);
+    return fd;
+}
+
+int OpenDirectory(const std::string& dataDir) {
+    return ::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 }  // namespace
@@ -191,28 +335,33 @@ EngineContext::PartState PrefsPart() {
 }
 }  // namespace detail
 
-void Prefs::Open(const std::string& dataDir) {
+bool Prefs::Open(const std::string& dataDir) {
     PrefsState& state = State();
+    if (state.dirFd >= 0) ::close(state.dirFd);
+    state.dirFd = -1;
     state.dataDir = dataDir;
     state.values = Json::object();
     state.flushed = Json::object();
+    state.failures = {};
 
-    std::error_code ec;
-    const bool existed = fs::exists(dataDir, ec);
-    fs::create_directories(dataDir, ec);
-    if (ec) Log::Error("Preference directory could not be created: " + dataDir);
-    // A directory the game made is private; one that was given and already
-    // there (it may be shared) keeps its mode.
-    if (!existed && !ec) ::chmod(dataDir.c_str(), PRIVATE_DIR_MODE);
+    if (!MakeDataDirectory(dataDir))
+        Log::Error("Preference directory could not be created: " + dataDir);
+    state.dirFd = OpenDirectory(dataDir);
+    if (state.dirFd < 0) {
+        Log::Error("Preference directory could not be opened (" +
+                   std::string(std::strerror(errno)) + "): " + dataDir);
+        return true;
+    }
 
     // A temporary file is only left behind by a save that died before its
     // rename: the real file still holds the previous save whole.
-    RemoveStaleTemp();
-    LoadFile();
+    RemoveStaleTemps();
+    return LoadFile();
 }
 
 void Prefs::Close() {
     const int writes = State().writes;
+    if (State().dirFd >= 0) ::close(State().dirFd);
     State() = PrefsState{};
     State().writes = writes;
 }
@@ -265,16 +414,36 @@ void Prefs::Save() {
     }
     ++state.writes;
 
-    const fs::path temp = TempPath();
+    const std::string temp = TempName();
     const std::string text = WriteJson(state.values);
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, PRIVATE_FILE_MODE);
-    // Something that is no file took the temporary name since the start: clear
-    // it once and try again.
-    if (fd < 0 && errno == EISDIR && RemoveStaleTemp())
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, PRIVATE_FILE_MODE);
+    if (state.dirFd < 0) {
+        // The directory could not be opened at the start; perhaps it can now.
+        state.dirFd = OpenDirectory(state.dataDir);
+        if (state.dirFd < 0) {
+            WriteFailed("open of the directory", "");
+            return;
+        }
+    }
+    int fd = CreateNew(temp);
+    // Something took the temporary name since the start (a link, a directory,
+    // a file): it is cleared, never followed, and the save tries once more.
+    if (fd < 0 && errno == EEXIST) {
+        struct stat st;
+        if (Look(temp, st) && S_ISLNK(st.st_mode))
+            Log::Warning(
+                "A symbolic link took the preference temporary name; it is not followed: " +
+                InDir(temp).string());
+        if (RemoveTemp(temp)) fd = CreateNew(temp);
+    }
     if (fd < 0) {
-        WriteFailed("open", temp);
+        WriteFailed("open", "");
+        return;
+    }
+    if (state.writeErrorForTest != 0) {
+        ::close(fd);
+        errno = state.writeErrorForTest;
+        WriteFailed("write", temp);
         return;
     }
     if (!WriteAll(fd, text)) {
@@ -297,21 +466,42 @@ void Prefs::Save() {
     }
     if (state.crashBeforeRename) return;
 
-    if (std::rename(temp.c_str(), FilePath().c_str()) != 0) {
+    // Whatever stands under the store's name, a link included, is replaced;
+    // nothing it may lead to is touched.
+    if (::renameat(state.dirFd, temp.c_str(), state.dirFd, FILE_NAME) != 0) {
         WriteFailed("rename", temp);
         return;
     }
     state.flushed = state.values;
+    WriteWorked();
 
     // The rename itself is only durable once the directory is synced.
-    int dirFd = ::open(state.dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) {
+    if (::fsync(state.dirFd) != 0 && errno != EINVAL)
         Log::Warning("Preference directory could not be synced: " + state.dataDir);
-        return;
+}
+
+std::string Prefs::WriteNewFile(const std::string& stem, const std::string& suffix,
+                                const std::string& text) {
+    PrefsState& state = State();
+    if (state.dirFd < 0) return "";
+    for (int n = 1; n <= 100000; ++n) {
+        const std::string name = stem + std::to_string(n) + suffix;
+        const int fd = CreateNew(name);
+        if (fd < 0) {
+            if (errno != EEXIST) break;
+            struct stat st;
+            if (Look(name, st) && S_ISLNK(st.st_mode))
+                Log::Warning("A symbolic link beside the store is left alone, not followed: " +
+                             InDir(name).string());
+            continue;
+        }
+        const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+        const bool closed = ::close(fd) == 0;
+        if (written && closed) return InDir(name).string();
+        RemoveEntry(name);
+        break;
     }
-    if (::fsync(dirFd) != 0 && errno != EINVAL)
-        Log::Warning("Preference directory could not be synced: " + state.dataDir);
-    ::close(dirFd);
+    return "";
 }
 
 std::vector<std::string> Prefs::Keys() {
@@ -343,6 +533,18 @@ std::string Prefs::DefaultDataDir(const std::string& appName) {
 
 void Prefs::SetCrashBeforeRenameForTest(bool crash) {
     State().crashBeforeRename = crash;
+}
+
+void Prefs::SetReadErrorForTest(int error) {
+    State().readErrorForTest = error;
+}
+
+void Prefs::SetWriteErrorForTest(int error) {
+    State().writeErrorForTest = error;
+}
+
+std::string Prefs::TempFileName() {
+    return TempName();
 }
 
 }  // namespace engine

@@ -8,6 +8,11 @@
 // the directory), so a crash at any moment leaves either the old or the new
 // file whole. Before Open() the store lives in memory only and Save() does
 // nothing; tests and tools rely on that.
+//
+// Nothing outside the directory is ever touched: every file in it is reached
+// through a descriptor of the directory without following a link, files are
+// made new (never opened over something that is there), and a link found
+// under one of the store's names is moved aside or removed, never followed.
 
 #include <string>
 #include <vector>
@@ -19,9 +24,12 @@ namespace engine {
 class Prefs {
   public:
     // Forgets what the store held, then loads dataDir/prefs.json (creating the
-    // directory when missing). A file that cannot be read or parsed is moved
-    // aside to prefs.json.broken-<N> and the store starts empty.
-    static void Open(const std::string& dataDir);
+    // directory when missing). A file that cannot be read or parsed, or that
+    // is a link or no regular file, is moved aside to prefs.json.broken-<N>
+    // and the store starts empty. False when the file is there but may not be
+    // read (permission denied): it stays as it is, and the caller must not go
+    // on to write a new store over it.
+    static bool Open(const std::string& dataDir);
     // Forgets everything, including the directory: back to memory only.
     static void Close();
 
@@ -58,9 +66,23 @@ class Prefs {
     // $XDG_DATA_HOME/<appName>, else $HOME/.local/share/<appName>.
     static std::string DefaultDataDir(const std::string& appName);
 
+    // Writes text to a new private file stem<N>suffix beside the store, N the
+    // first number whose name is free (a link there counts as taken and is
+    // never followed). Answers the file's path; empty when it could not be
+    // written or there is no directory.
+    static std::string WriteNewFile(const std::string& stem, const std::string& suffix,
+                                    const std::string& text);
+
+    // The temporary file's name in the directory: prefs.json.tmp-<process id>.
+    static std::string TempFileName();
+
     // Makes Save write and sync the temporary file and then stop short of
     // renaming it, as if the process died there.
     static void SetCrashBeforeRenameForTest(bool crash);
+    // Makes the opening of the store for reading fail with this errno (0: not).
+    static void SetReadErrorForTest(int error);
+    // Makes every write of the temporary file fail with this errno (0: not).
+    static void SetWriteErrorForTest(int error);
 };
 
 }  // namespace engine

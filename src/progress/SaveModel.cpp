@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
 #include "core/Config.h"
 #include "core/JsonExtention.h"
@@ -18,16 +16,6 @@ namespace {
 
 bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-// A file beside the store that no earlier broken record took.
-std::filesystem::path FreeBrokenFile(const std::string& dir) {
-    namespace fs = std::filesystem;
-    for (int n = 1;; ++n) {
-        fs::path file = fs::path(dir) / ("USER_SAVE.broken-" + std::to_string(n) + ".txt");
-        std::error_code ec;
-        if (!fs::exists(file, ec)) return file;
-    }
 }
 
 // Whether every member of the stored object that names a field of the record
@@ -86,21 +74,15 @@ void SaveModel::KeepBrokenRecord(const std::string& text, const std::string& why
 std::string SaveModel::KeepRecordCopy(const std::string& text) {
     engine::Prefs::SetString(BROKEN_SAVE_KEY, text);
     std::string kept = std::string("the preference ") + BROKEN_SAVE_KEY;
-    std::string dir = engine::Prefs::DataDir();
-    if (!dir.empty()) {
-        auto file = FreeBrokenFile(dir);
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        // The record is the player's own.
-        std::error_code ec;
-        std::filesystem::permissions(
-            file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-            std::filesystem::perm_options::replace, ec);
-        if (out)
-            kept += " and the file " + file.string();
+    if (!engine::Prefs::DataDir().empty()) {
+        // A new file of its own beside the store, private, never through a link.
+        const std::string file = engine::Prefs::WriteNewFile("USER_SAVE.broken-", ".txt", text);
+        if (!file.empty())
+            kept += " and the file " + file;
         else
-            engine::Log::Error("The broken player record could not be written to " + file.string());
+            engine::Log::Error(
+                "The broken player record could not be written beside the store in " +
+                engine::Prefs::DataDir());
     }
     return kept;
 }

@@ -664,6 +664,45 @@ ASSET_AND_CONFIG_ROWS = [
 ]
 ROWS += ASSET_AND_CONFIG_ROWS
 
+# -- the rows: the store's own rights and the command line's lock wait ----------
+
+def store_not_ours_to_read(case):
+    """A store the game may not read is left alone and the start refused. As
+    root every file may be read, so the run drops to the user nobody, who owns
+    the directory but not the store (mode 0000)."""
+    write_store(case.data, {"USER_SAVE": json.dumps(record(gold=4321))})
+    store = os.path.join(case.data, "prefs.json")
+    os.chmod(store, 0)
+    kwargs = {}
+    if os.geteuid() == 0:
+        nobody = 65534
+        os.chmod(case.work, 0o755)
+        os.chown(case.data, nobody, nobody)
+        kwargs = {"user": nobody, "group": nobody, "extra_groups": []}
+    before = sorted(os.listdir(case.data))
+    try:
+        done = subprocess.run([BINARY, "--headless", "--frames", "30", "--data-dir", case.data],
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, text=True, timeout=60, **kwargs)
+    except subprocess.TimeoutExpired:
+        raise Failure("hung")
+    check(done.returncode == 1, "exit %s: %s" % (done.returncode, done.stderr[-1500:]))
+    clean(done.stderr, "the refused start")
+    logged(done.stderr, "error", "Preference file may not be read (Permission denied); it is "
+           "left as it is: " + store)
+    check(sorted(os.listdir(case.data)) == before + ["prefs.lock"] or
+          sorted(os.listdir(case.data)) == before, "files came or went: %s" % os.listdir(case.data))
+    os.chmod(store, 0o600)
+    check(json.loads(read_store(case.data)["USER_SAVE"])["gold"] == 4321, "the store changed")
+
+
+SAVE_ROWS = [
+    ("prefs.json the game may not read", store_not_ours_to_read),
+    ("--lock-wait -1", usage_error("--headless", "--lock-wait", "-1")),
+    ("--lock-wait soon", usage_error("--headless", "--lock-wait", "soon")),
+]
+ROWS += SAVE_ROWS
+
 
 def run_row(name, body):
     work = tempfile.mkdtemp(prefix="pairlink-bad-")

@@ -7,6 +7,9 @@
 #   - the stored clock is within 2 s of the clock at the moment of the kill;
 # and every restart deals exactly the stored board (or, when it has no
 # linkable pair, a reshuffle of the same pictures) with the stored clock.
+# Every kill lands while the game holds the data directory's lock; every
+# restart must take that lock over from the killed process (the lock file
+# then names the new process), so a lock left by a dead process never blocks.
 #
 #   crash_kill.py BINARY [SOURCE_DIR] [--kills N] [--seed S]
 #
@@ -147,8 +150,17 @@ class Run:
             raise Failure("the game ended by itself (%s) before the kill: %s"
                           % (g.proc.returncode, g.stderr()[-2000:]))
         # A temporary file left behind: the kill landed inside a save.
-        if os.path.exists(os.path.join(self.data, "prefs.json.tmp")):
+        if any(n.startswith("prefs.json.tmp") for n in os.listdir(self.data)):
             self.kinds["inside a save"] += 1
+
+    def check_lock(self, g):
+        """The running game holds the lock, taken over from the last one."""
+        with open(os.path.join(self.data, "prefs.lock")) as f:
+            holder = f.read().strip()
+        g.check(holder == str(g.proc.pid), "the lock names %r, not the game (%d)"
+                % (holder, g.proc.pid))
+        if self.expected is not None:
+            self.kinds["lock taken over"] += 1
 
     def done_with(self, g):
         if g.work != self.base:
@@ -234,6 +246,7 @@ class Run:
             self.done_with(g)
             return
         g.lobby()
+        self.check_lock(g)
         g.tap("MainUI/PlayBtn")
         g.wait_for("GameUI", timeout=3)
         g.step(2)

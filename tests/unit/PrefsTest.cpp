@@ -2,9 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/Time.h"
 
 namespace {
 
@@ -118,7 +122,7 @@ TEST_F(PrefsTest, CrashBeforeRenameLeavesPreviousFileWhole) {
     Prefs::SetString("level", "9");
     Prefs::SetCrashBeforeRenameForTest(true);
     Prefs::Save();
-    EXPECT_TRUE(fs::exists(dir / "prefs.json.tmp"));
+    EXPECT_TRUE(fs::exists(dir / Prefs::TempFileName()));
     EXPECT_EQ(ReadFile(File()), before);
     EXPECT_EQ(Prefs::Flushed(), (Json{{"gold", "100"}}));
 
@@ -127,7 +131,7 @@ TEST_F(PrefsTest, CrashBeforeRenameLeavesPreviousFileWhole) {
     Prefs::Open(dir.string());
     EXPECT_EQ(Prefs::GetString("gold"), "100");
     EXPECT_FALSE(Prefs::HasKey("level"));
-    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+    EXPECT_FALSE(fs::exists(dir / Prefs::TempFileName()));
     EXPECT_EQ(log.Count(LogLevel::ERROR), 0);
 
     Prefs::SetString("gold", "300");
@@ -217,19 +221,21 @@ TEST_F(PrefsTest, TheStoreKeepsItsFilesToTheOwner) {
     fs::remove_all(shared);
 }
 
-// Whatever sits under the temporary name, even a directory, is cleared, so
-// that saving keeps working.
+// Whatever sits under a temporary name, even a directory, is cleared, so
+// that saving keeps working: at the start every temporary name (this
+// process's, an older one's, the plain one), while it runs its own.
 TEST_F(PrefsTest, ADirectoryUnderTheTemporaryNameDoesNotStopSaving) {
-    const fs::path temp = fs::path(File().string() + ".tmp");
-    fs::create_directories(temp / "inner");
+    const std::vector<std::string> names = {"prefs.json.tmp", Prefs::TempFileName(),
+                                            "prefs.json.tmp-99999999"};
+    for (const std::string& name : names) fs::create_directories(dir / name / "inner");
     Prefs::Open(dir.string());
-    EXPECT_FALSE(fs::exists(temp));
+    for (const std::string& name : names) EXPECT_FALSE(fs::exists(dir / name)) << name;
     Prefs::SetString("k", "v1");
     Prefs::Save();
     EXPECT_EQ(Prefs::Flushed()["k"], "v1");
 
     // One that appears while the game runs is cleared at the next save.
-    fs::create_directories(temp / "inner");
+    fs::create_directories(dir / Prefs::TempFileName() / "inner");
     Prefs::SetString("k", "v2");
     Prefs::Save();
     EXPECT_EQ(Prefs::Flushed()["k"], "v2");
@@ -254,17 +260,191 @@ TEST_F(PrefsTest, WriteFailureIsLoggedAndKeepsOldFile) {
     Prefs::Open(dir.string());
     Prefs::SetString("k", "old");
     Prefs::Save();
-    // The temporary name leading to a full device makes the write fail.
-    fs::create_symlink("/dev/full", dir / "prefs.json.tmp");
+    Prefs::SetWriteErrorForTest(ENOSPC);
 
     Prefs::SetString("k", "new");
     LogCapture log;
     Prefs::Save();
     EXPECT_TRUE(
         log.Contains(LogLevel::ERROR, "Preference file could not be written: " + File().string()));
+    EXPECT_TRUE(log.Contains(LogLevel::INFO, "Preference save failed at write: No space left"));
     EXPECT_EQ(Prefs::Flushed(), (Json{{"k", "old"}}));
     EXPECT_EQ(ReadFile(File()), R"({"k":"old"})");
     EXPECT_EQ(Prefs::GetString("k"), "new");
+    EXPECT_FALSE(fs::exists(dir / Prefs::TempFileName()));
+}
+
+// A disk that stays full: the failure is told once, then once a minute with
+// the number of saves that failed since, and once more when a save works.
+TEST_F(PrefsTest, AFullDiskIsToldOnceAMinuteNotAtEverySave) {
+    auto clock = std::make_shared<engine::VirtualClock>();
+    engine::Time::SetClock(clock);
+    Prefs::Open(dir.string());
+    Prefs::SetWriteErrorForTest(ENOSPC);
+    LogCapture log;
+    auto saves = [&](int count, double secondsApart) {
+        for (int i = 0; i < count; ++i) {
+            Prefs::SetString("n", std::to_string(i));
+            Prefs::Save();
+            clock->Advance(secondsApart);
+        }
+    };
+    saves(10 * 30, 0.1);                // ten a second for half a minute
+    EXPECT_EQ(log.Lines().size(), 2u);  // the first failure: its step and the error
+    EXPECT_EQ(log.Count(LogLevel::ERROR), 1);
+    saves(10 * 31, 0.1);  // past the minute
+    ASSERT_EQ(log.Count(LogLevel::ERROR), 2);
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "Preference file still could not be written"));
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "; 600 more saves failed since the last report"));
+    EXPECT_EQ(log.Lines().size(), 3u);
+
+    Prefs::SetWriteErrorForTest(0);
+    log.Clear();
+    saves(3, 1);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(
+        log.Contains(LogLevel::INFO, "Preference file written again after 610 failed saves"));
+    EXPECT_EQ(Prefs::Flushed()["n"], "2");
+
+    // A new outage is told at once again.
+    Prefs::SetWriteErrorForTest(EIO);
+    log.Clear();
+    saves(1, 1);
+    EXPECT_EQ(log.Count(LogLevel::ERROR), 1);
+    engine::Time::SetClock(std::make_shared<engine::SystemClock>());
+}
+
+// A store that exists but may not be read is not the game's to repair: it is
+// left as it is and Open says so. (The tests may run as root, who may read
+// any file, so the refusal of the system is made here.)
+TEST_F(PrefsTest, AStoreThatMayNotBeReadIsLeftAlone) {
+    for (int error : {EACCES, EPERM}) {
+        fs::create_directories(dir);
+        WriteFile(File(), R"({"USER_SAVE":"mine"})");
+        Prefs::SetReadErrorForTest(error);
+        LogCapture log;
+        EXPECT_FALSE(Prefs::Open(dir.string())) << error;
+        EXPECT_TRUE(
+            log.Contains(LogLevel::ERROR, "Preference file may not be read (" +
+                                              std::string(std::strerror(error)) +
+                                              "); it is left as it is: " + File().string()));
+        EXPECT_EQ(ReadFile(File()), R"({"USER_SAVE":"mine"})");
+        EXPECT_FALSE(fs::exists(dir / "prefs.json.broken-1"));
+        Prefs::Close();
+    }
+    // Other failures to open are a broken store as before.
+    Prefs::SetReadErrorForTest(EIO);
+    EXPECT_TRUE(Prefs::Open(dir.string()));
+    EXPECT_TRUE(fs::exists(dir / "prefs.json.broken-1"));
+    Prefs::Close();
+    EXPECT_TRUE(Prefs::Open(dir.string()));
+}
+
+// A link under any of the store's names is never followed: the file it leads
+// to (outside the directory) keeps its text and its mode, a dangling one is
+// not made, and the store goes on with a plain file of its own.
+TEST_F(PrefsTest, LinksInTheDirectoryAreNeverFollowed) {
+    struct Case {
+        std::string name;    // in the directory
+        std::string target;  // the text of the file outside; empty: a dangling link
+        bool beforeOpen;     // planted before the store opens, else between saves
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"prefs.json", "not a store", true, "Preference file is a symbolic link, not followed"},
+        {"prefs.json", R"({"USER_SAVE":"elsewhere"})", true, "Preference file is a symbolic link"},
+        {"prefs.json", "", true, "Preference file is a symbolic link, not followed"},
+        {"prefs.json", "not a store", false, ""},
+        {"prefs.json.tmp", "outside", true, "Preference temporary file from an interrupted save"},
+        {"prefs.json.tmp", "", true, "Preference temporary file from an interrupted save"},
+        {Prefs::TempFileName(), "outside", true, "Preference temporary file from an interrupted"},
+        {Prefs::TempFileName(), "outside", false, "A symbolic link took the preference temporary"},
+        {Prefs::TempFileName(), "", false, "A symbolic link took the preference temporary name"},
+    };
+    const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside");
+    for (const Case& c : cases) {
+        const std::string what = c.name + (c.beforeOpen ? " before the start" : " between saves") +
+                                 (c.target.empty() ? ", dangling" : ", to " + c.target);
+        fs::remove_all(dir);
+        fs::remove_all(outside);
+        fs::create_directories(dir);
+        fs::create_directories(outside);
+        const fs::path target = outside / "target";
+        if (!c.target.empty()) {
+            WriteFile(target, c.target);
+            fs::permissions(target, fs::perms(0644));
+        }
+        LogCapture log;
+        if (c.beforeOpen) fs::create_symlink(target, dir / c.name);
+        EXPECT_TRUE(Prefs::Open(dir.string())) << what;
+        EXPECT_FALSE(Prefs::HasKey("USER_SAVE")) << what;
+        Prefs::SetString("k", "v1");
+        Prefs::Save();
+        if (!c.beforeOpen) {
+            fs::remove(dir / c.name);
+            fs::create_symlink(target, dir / c.name);
+        }
+        Prefs::SetString("k", "v2");
+        Prefs::Save();
+
+        EXPECT_EQ(fs::symlink_status(File()).type(), fs::file_type::regular) << what;
+        EXPECT_EQ(ReadFile(File()), R"({"k":"v2"})") << what;
+        if (c.target.empty()) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << what;
+        } else {
+            EXPECT_EQ(ReadFile(target), c.target) << what;
+            EXPECT_EQ(static_cast<unsigned>(fs::status(target).permissions() & fs::perms::all),
+                      0644u)
+                << what;
+        }
+        if (!c.logged.empty()) {
+            EXPECT_TRUE(log.Contains(c.logged)) << what;
+        }
+        // A link in place of the store went aside as it is, still a link.
+        if (c.name == "prefs.json" && c.beforeOpen) {
+            EXPECT_TRUE(log.Contains(LogLevel::ERROR, "Preference file unreadable, moved to: "))
+                << what;
+            EXPECT_TRUE(fs::is_symlink(dir / "prefs.json.broken-1")) << what;
+        }
+        Prefs::Close();
+    }
+    fs::remove_all(outside);
+}
+
+// A second name of a file outside the directory (a hard link) is read like
+// any file, but moved aside as it is when broken: its mode stays.
+TEST_F(PrefsTest, ABrokenStoreWithAnotherNameKeepsItsMode) {
+    const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside");
+    fs::create_directories(dir);
+    fs::create_directories(outside);
+    WriteFile(outside / "system", "not a store");
+    fs::permissions(outside / "system", fs::perms(0644));
+    fs::create_hard_link(outside / "system", File());
+    Prefs::Open(dir.string());
+    EXPECT_TRUE(fs::exists(dir / "prefs.json.broken-1"));
+    EXPECT_EQ(static_cast<unsigned>(fs::status(outside / "system").permissions() & fs::perms::all),
+              0644u);
+    Prefs::Save();
+    EXPECT_EQ(ReadFile(outside / "system"), "not a store");
+    fs::remove_all(outside);
+}
+
+// Files beside the store are new files of their own: a link under a name
+// counts as taken and is left alone.
+TEST_F(PrefsTest, ANewFileBesideTheStoreNeverGoesThroughALink) {
+    EXPECT_EQ(Prefs::WriteNewFile("copy-", ".txt", "x"), "");  // memory only: nowhere
+    Prefs::Open(dir.string());
+    const fs::path dangling = dir.parent_path() / (dir.filename().string() + "-nowhere");
+    fs::create_symlink(dangling, dir / "copy-1.txt");
+    WriteFile(dir / "copy-2.txt", "earlier");
+    LogCapture log;
+    const std::string file = Prefs::WriteNewFile("copy-", ".txt", "the record");
+    EXPECT_EQ(file, (dir / "copy-3.txt").string());
+    EXPECT_EQ(ReadFile(file), "the record");
+    EXPECT_EQ(static_cast<unsigned>(fs::status(file).permissions() & fs::perms::all), 0600u);
+    EXPECT_EQ(ReadFile(dir / "copy-2.txt"), "earlier");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dangling)));
+    EXPECT_TRUE(log.Contains(LogLevel::WARNING, "A symbolic link beside the store is left alone"));
 }
 
 class EnvOverride {
