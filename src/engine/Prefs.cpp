@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "engine/EngineContext.h"
@@ -34,6 +35,34 @@ constexpr mode_t PRIVATE_FILE_MODE = 0600;
 constexpr const char* BROKEN_SUFFIX = ".broken-";
 
 // Everything runs on the main loop, so the store needs no lock.
+// The data directory's descriptor, closed with the store that holds it (the
+// engine's shutdown ends the store).
+struct DirHandle {
+    int fd = -1;
+    DirHandle() = default;
+    DirHandle(const DirHandle&) = delete;
+    DirHandle& operator=(const DirHandle&) = delete;
+    DirHandle(DirHandle&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    DirHandle& operator=(DirHandle&& other) noexcept {
+        if (this != &other) {
+            Close();
+            fd = std::exchange(other.fd, -1);
+        }
+        return *this;
+    }
+    DirHandle& operator=(int newFd) {
+        Close();
+        fd = newFd;
+        return *this;
+    }
+    ~DirHandle() { Close(); }
+    void Close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    operator int() const { return fd; }
+};
+
 struct PrefsState {
     std::string dataDir;  // empty: memory only
     Json values = Json::object();
@@ -44,7 +73,7 @@ struct PrefsState {
     int writes = 0;
     // The data directory, opened once: every file in it is reached through
     // this descriptor, never through a link.
-    int dirFd = -1;
+    DirHandle dirFd;
     struct SaveFailures {
         int count = 0;         // saves that failed in a row
         int sinceLogged = 0;   // of those, failed since the last line about them
@@ -53,13 +82,6 @@ struct PrefsState {
     int readErrorForTest = 0;
     int writeErrorForTest = 0;
 
-    PrefsState() = default;
-    PrefsState(const PrefsState&) = delete;
-    PrefsState& operator=(const PrefsState&) = delete;
-    // The engine's shutdown ends the store: its directory handle goes with it.
-    ~PrefsState() {
-        if (dirFd >= 0) ::close(dirFd);
-    }
 };
 
 PrefsState& State() {
@@ -337,8 +359,7 @@ EngineContext::PartState PrefsPart() {
 
 bool Prefs::Open(const std::string& dataDir) {
     PrefsState& state = State();
-    if (state.dirFd >= 0) ::close(state.dirFd);
-    state.dirFd = -1;
+    state.dirFd.Close();
     state.dataDir = dataDir;
     state.values = Json::object();
     state.flushed = Json::object();
@@ -361,7 +382,6 @@ bool Prefs::Open(const std::string& dataDir) {
 
 void Prefs::Close() {
     const int writes = State().writes;
-    if (State().dirFd >= 0) ::close(State().dirFd);
     State() = PrefsState{};
     State().writes = writes;
 }
