@@ -11,6 +11,7 @@
 #include "screens/WinUI.h"
 #include "services/AudioAutomation.h"
 #include "services/NativeAutomation.h"
+#include "services/Toast.h"
 #include "ui/UIAutomation.h"
 #include "ui/UIManager.h"
 
@@ -22,6 +23,7 @@ void WireGame() {
     InstallAudioAutomation();
     InstallGameAutomation();
     InstallNativeAutomation();
+    InstallToastAutomation();
     // The lobby form is the forms manager's lobby.
     InstallLobbyForms();
     // The board counts its won levels on the game manager; the win form reads

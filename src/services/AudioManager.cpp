@@ -30,6 +30,9 @@ void AudioManager::Awake() {
     effectSource = at(1);
     effectSource1 = at(2);
     if (engine::AudioSource* music = musicSource.Get()) music->loop = true;
+    for (auto* source : {effectSource.Get(), effectSource1.Get()})
+        if (source) source->mixLevel = EFFECT_MIX_LEVEL;
+    if (engine::AudioSource* music = musicSource.Get()) music->mixLevel = MUSIC_MIX_LEVEL;
 }
 
 void AudioManager::PlayBGM(const std::string& bgmPath) {
@@ -132,9 +135,20 @@ void AudioManager::Randomize_sound_fax(
     if (source->clip) playedEffects.push_back(source->clip->path);
 }
 
+void AudioManager::PauseMusic() {
+    _musicPaused = true;
+    if (engine::AudioSource* music = musicSource.Get()) music->Pause();
+}
+
+void AudioManager::ResumeMusic() {
+    if (!_musicPaused) return;
+    _musicPaused = false;
+    if (engine::AudioSource* music = musicSource.Get()) music->UnPause();
+}
+
 bool AudioManager::IsMusicPlaying() const {
     engine::AudioSource* music = musicSource.Get();
-    if (!music || !music->clip) return false;
+    if (!music || !music->clip || _musicPaused) return false;
     // Without a sound device nothing is heard, but the music counts as running.
     return engine::Audio::IsOpen() ? music->IsPlaying() : _musicStarted;
 }
