@@ -51,7 +51,6 @@ struct AudioState {
 // Output frames mixed since the mixer opened, counted on the audio thread.
 std::atomic<uint64_t> mixedFrames{0};
 
-
 // Never destroyed: clips cached by the asset store may die after every other
 // static object at exit and still look here.
 AudioState& State() {
@@ -350,7 +349,8 @@ void Audio::FollowGameTime(double gameSeconds) {
             last = now;
             lastProgress = SDL_GetTicks();
         } else if (SDL_GetTicks() - lastProgress > RECORDING_STALL_MS) {
-            Log::Warning("The recording of the mix stopped advancing; frames no longer wait for it");
+            Log::Warning(
+                "The recording of the mix stopped advancing; frames no longer wait for it");
             s.stalled = true;
             return;
         }

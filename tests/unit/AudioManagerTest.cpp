@@ -89,8 +89,7 @@ TEST_F(AudioManagerTest, MusicAndBothEffectsTogetherStayUnderFullScale) {
     const double worst = music * level(audio->musicSource.Get()) +
                          effects[0] * level(audio->effectSource.Get()) +
                          effects[1] * level(audio->effectSource1.Get());
-    EXPECT_LT(worst, 0.95) << "music " << music << ", effects " << effects[0] << ", "
-                           << effects[1];
+    EXPECT_LT(worst, 0.95) << "music " << music << ", effects " << effects[0] << ", " << effects[1];
     // Still well audible: the effects above the music.
     EXPECT_GT(level(audio->effectSource.Get()), level(audio->musicSource.Get()));
     EXPECT_GT(level(audio->musicSource.Get()), 0.2);
@@ -198,8 +197,9 @@ TEST_F(AudioManagerTest, SnapshotListsPlayedEffectsAndTheMusicChannel) {
     SaveModel::MusicSwith(false);
     audio->SetMusicOn(SaveModel::MusicSwith());
     EXPECT_EQ(member("sounds"), engine::Json::parse(R"(["Sound/click","Sound/gameFinish"])"));
-    EXPECT_EQ(member("music"),
-              engine::Json::parse(R"({"clip":"Sound/bg","playing":true,"muted":true,"paused":false})"));
+    EXPECT_EQ(
+        member("music"),
+        engine::Json::parse(R"({"clip":"Sound/bg","playing":true,"muted":true,"paused":false})"));
 
     audio->SetMusicOn(true);
     EXPECT_EQ(member("music")["muted"], false);

@@ -233,7 +233,8 @@ Canvas Spinner(int size) {
         auto bead = [&](float x, float y) { return CircleSdf(x, y, bx, by, radius); };
         DropShadow(c, bead, 0.3f * alpha, 2, 2);
         c.Fill(c.Bounds(), bead, [&](float, float y) {
-            Color face = Mix(Rgb(STAR), Rgb(TITLE_BAND), Clamp01((y - (by - radius)) / (2 * radius)));
+            Color face =
+                Mix(Rgb(STAR), Rgb(TITLE_BAND), Clamp01((y - (by - radius)) / (2 * radius)));
             return WithAlpha(Mix(face, Rgb(PANEL_FACE), t * 0.6f), alpha);
         });
     }
