@@ -6,6 +6,7 @@
 #include "progress/SaveAutomation.h"
 #include "services/AudioAutomation.h"
 #include "services/NativeAutomation.h"
+#include "services/Toast.h"
 #include "ui/UIAutomation.h"
 
 void WireGame() {
@@ -16,6 +17,7 @@ void WireGame() {
     InstallAudioAutomation();
     InstallGameAutomation();
     InstallNativeAutomation();
+    InstallToastAutomation();
     // The calls the lower layers make up to the forms.
     InstallHooks();
 }

@@ -121,7 +121,7 @@ Json TapCell(const Json& cmd) {
     auto& hooks = engine::Automation::GetHooks();
     if (!hooks.centerPixel || !hooks.centerPixel(cell->GetTransform(), pixel))
         return engine::Automation::Fail("the cell has no place on the screen");
-    return engine::Automation::TapPixel(pixel);
+    return engine::Automation::TapPixel(pixel, cell->GetTransform());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -28,6 +29,8 @@ constexpr size_t MAX_ONE_SHOTS = 8;      // per source; the oldest is cut beyond
 constexpr size_t MAX_PLAYED_LOG = 1000;  // oldest entries are dropped beyond that
 constexpr float MIN_PITCH = 0.1f;
 constexpr float MAX_PITCH = 4.0f;
+// A recording that makes no progress for this long is no longer waited for.
+constexpr Uint32 RECORDING_STALL_MS = 2000;
 
 struct AudioState {
     bool open = false;
@@ -41,7 +44,13 @@ struct AudioState {
     std::set<AudioClip*> clips;
     std::set<AudioSource*> sources;
     std::vector<std::string> played;
+    bool recording = false;       // the "disk" driver writes the mix to a file
+    double recordingOrigin = -1;  // mixed seconds at the first followed frame
+    bool stalled = false;         // the recording stopped advancing; no more waits
 };
+
+// Output frames mixed since the mixer opened, counted on the audio thread.
+std::atomic<uint64_t> mixedFrames{0};
 
 AudioState& State() {
     return EngineContext::Get<AudioState>(EngineContext::Part::AUDIO);
@@ -54,6 +63,11 @@ bool mixerLeftOpen = false;
 int BytesPerFrame() {
     const AudioState& s = State();
     return std::max(1, static_cast<int>(SDL_AUDIO_BITSIZE(s.format)) / 8 * s.channels);
+}
+
+// Counts what the mixer hands to the device (runs on the audio thread).
+void SDLCALL CountMixed(void*, Uint8*, int bytes) {
+    mixedFrames += static_cast<uint64_t>(std::max(bytes, 0) / BytesPerFrame());
 }
 
 float ChunkSeconds(const Mix_Chunk* chunk) {
@@ -141,6 +155,12 @@ void ReleaseChannel(int channel) {
     Mix_Resume(channel);
     Mix_Volume(channel, MIX_MAX_VOLUME);
     s.channelUsed[static_cast<size_t>(channel)] = false;
+}
+
+// The driver SDL is asked for, "" when none is named.
+std::string AskedDriver() {
+    const char* asked = SDL_getenv("SDL_AUDIODRIVER");
+    return asked ? asked : "";
 }
 
 bool TryOpen(int channels, std::string& error) {
@@ -292,7 +312,9 @@ bool Audio::Init(bool dummyDriver) {
     if (s.open) return true;
     CloseLeftOpen();
     std::string error;
-    bool opened = !dummyDriver && TryOpen(OUTPUT_CHANNELS, error);
+    // A file of the mix is no sound device: headless runs may record too.
+    const bool record = AskedDriver() == "disk";
+    bool opened = (!dummyDriver || record) && TryOpen(OUTPUT_CHANNELS, error);
     if (!opened) {
         if (!dummyDriver)
             Log::Info("No sound device (" + error + "), using the dummy audio driver");
@@ -315,7 +337,48 @@ bool Audio::Init(bool dummyDriver) {
         s.channels = OUTPUT_CHANNELS;
     }
     s.channelUsed.assign(static_cast<size_t>(std::max(0, Mix_AllocateChannels(-1))), false);
+    s.recording = s.driver == "disk";
+    s.recordingOrigin = -1;
+    s.stalled = false;
+    mixedFrames = 0;
+    Mix_SetPostMix(CountMixed, nullptr);
+    if (s.recording) {
+        const char* file = SDL_getenv("SDL_DISKAUDIOFILE");
+        Log::Info(std::string("Recording the mix to ") + (file ? file : "sdlaudio.raw"));
+    }
     return true;
+}
+
+bool Audio::IsRecording() {
+    return State().open && State().recording;
+}
+
+double Audio::MixedSeconds() {
+    const AudioState& s = State();
+    if (!s.open) return 0;
+    return static_cast<double>(mixedFrames.load()) / static_cast<double>(s.frequency);
+}
+
+void Audio::FollowGameTime(double gameSeconds) {
+    AudioState& s = State();
+    if (!IsRecording() || s.stalled) return;
+    if (s.recordingOrigin < 0) s.recordingOrigin = MixedSeconds() - gameSeconds;
+    const double target = s.recordingOrigin + gameSeconds;
+    double last = MixedSeconds();
+    Uint32 lastProgress = SDL_GetTicks();
+    while (MixedSeconds() < target) {
+        SDL_Delay(1);
+        const double now = MixedSeconds();
+        if (now > last) {
+            last = now;
+            lastProgress = SDL_GetTicks();
+        } else if (SDL_GetTicks() - lastProgress > RECORDING_STALL_MS) {
+            Log::Warning(
+                "The recording of the mix stopped advancing; frames no longer wait for it");
+            s.stalled = true;
+            return;
+        }
+    }
 }
 
 // Everything made with the mixer is released while it is still open; with
@@ -336,6 +399,7 @@ void Audio::ShutdownForExit() {
     AudioState& s = State();
     if (!s.open) return;
     ReleaseEverything();
+    Mix_SetPostMix(nullptr, nullptr);
     // The device, its thread and the mixer go with the process.
     s.open = false;
     mixerLeftOpen = true;
@@ -348,6 +412,7 @@ void Audio::Shutdown() {
     CloseLeftOpen();
     if (!s.open) return;
     ReleaseEverything();
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -385,6 +450,7 @@ AudioSource::AudioSource(const AudioSource& other)
       clip(other.clip),
       volume(other.volume),
       pitch(other.pitch),
+      mixLevel(other.mixLevel),
       loop(other.loop),
       mute(other.mute),
       playOnAwake(other.playOnAwake) {}
@@ -544,7 +610,8 @@ void AudioSource::ApplyVolume() {
     if (!SessionAlive()) return;
     auto level = [&](float scale) {
         if (mute) return 0;
-        float v = std::clamp(volume, 0.0f, 1.0f) * scale * static_cast<float>(MIX_MAX_VOLUME);
+        float v = std::clamp(volume, 0.0f, 1.0f) * std::clamp(mixLevel, 0.0f, 1.0f) * scale *
+                  static_cast<float>(MIX_MAX_VOLUME);
         return std::clamp(static_cast<int>(std::lround(v)), 0, MIX_MAX_VOLUME);
     };
     if (_main.channel >= 0) Mix_Volume(_main.channel, level(_main.scale));
@@ -562,6 +629,7 @@ void AudioSource::Configure(const Json& fields, TemplateContext& context) {
     }
     ReadFloat(fields, "volume", volume);
     ReadFloat(fields, "pitch", pitch);
+    ReadFloat(fields, "mixLevel", mixLevel);
     ReadBool(fields, "loop", loop);
     ReadBool(fields, "mute", mute);
     ReadBool(fields, "playOnAwake", playOnAwake);

@@ -52,6 +52,18 @@ class Audio {
     // The name of the SDL audio driver in use, "" when silent.
     static std::string DriverName();
 
+    // True while the mix goes to a file through SDL's "disk" driver
+    // (SDL_AUDIODRIVER=disk, SDL_DISKAUDIOFILE=...). Headless runs use it
+    // instead of the dummy driver when it is asked for.
+    static bool IsRecording();
+    // Seconds of output mixed since the mixer opened (0 when silent).
+    static double MixedSeconds();
+    // Headless runs that record call this after every frame: it waits until
+    // the recording has caught up with the game's clock (counted from the
+    // first call), so that the file holds each sound at its game time, to
+    // within one mix buffer. Does nothing unless recording.
+    static void FollowGameTime(double gameSeconds);
+
     // Every clip started by AudioSource::Play or PlayOneShot, by asset path,
     // oldest first; kept whether or not anything is heard.
     static const std::vector<std::string>& PlayedLog();
@@ -80,6 +92,10 @@ class AudioSource : public Component {
     std::shared_ptr<AudioClip> clip;
     float volume = 1;  // 0..1
     float pitch = 1;   // 1 = normal speed; kept within 0.1..4 when playing
+    // The source's share of the mix, 0..1: what it plays is heard at
+    // volume x mixLevel. A program that gives its sources levels summing to at
+    // most 1 never drives the mix past its loudest clip's peak.
+    float mixLevel = 1;
     bool loop = false;
     bool mute = false;  // silent but still playing
     bool playOnAwake = false;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "engine/EngineContext.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -108,6 +109,7 @@ void Automation::StepFrames(int frames) {
         if (auto* clock = dynamic_cast<VirtualClock*>(&Time::Clock()))
             clock->Advance(Loop::FIXED_DT);
         Loop::Frame(Loop::FIXED_DT);
+        Audio::FollowGameTime(Time::GameTime());
     }
 }
 
@@ -131,18 +133,36 @@ Transform* Automation::ResolvePath(const std::string& path) {
     return FindTheChild(root, rest);
 }
 
-Json Automation::TapPixel(Vector2 pixel) {
+Json Automation::TapPixel(Vector2 pixel, Transform* target) {
     DriverState& s = State();
     if (!s.hooks.pointerDown || !s.hooks.pointerUp) return Automation::Fail("no input path");
+    // The target may go during the frames of the tap; a handle notices.
+    Ref<GameObject> targetObject(target ? target->GetGameObject() : nullptr);
+    const std::string targetPath =
+        target ? (s.hooks.namePath ? s.hooks.namePath(target->GetGameObject())
+                                   : ObjectPath(target->GetGameObject()))
+               : "";
     s.hooks.pointerDown(pixel);
     StepFrames(1);
     GameObject* hit = s.hooks.lastPressed ? s.hooks.lastPressed() : nullptr;
     std::string hitPath;
-    if (hit) hitPath = s.hooks.namePath ? s.hooks.namePath(hit) : ObjectPath(hit);
+    bool onTarget = !target;
+    if (hit) {
+        hitPath = s.hooks.namePath ? s.hooks.namePath(hit) : ObjectPath(hit);
+        if (GameObject* wanted = targetObject.Get())
+            for (Transform* t = hit->GetTransform(); t && !onTarget; t = t->GetParent())
+                onTarget = t->GetGameObject() == wanted;
+    }
     s.hooks.pointerUp(pixel);
     StepFrames(1);
     if (!hit) {
         Json reply = Automation::Fail("nothing received the press");
+        reply["frame"] = Time::FrameCount();
+        return reply;
+    }
+    if (!onTarget) {
+        Json reply = Automation::Fail("the press landed on " + hitPath + ", not on " + targetPath);
+        reply["hit"] = hitPath;
         reply["frame"] = Time::FrameCount();
         return reply;
     }
@@ -206,7 +226,7 @@ Json Automation::Execute(const std::string& line, bool& quit) {
         Vector2 pixel;
         if (!s.hooks.centerPixel || !s.hooks.centerPixel(target, pixel))
             return Automation::Fail("object has no place on the screen: " + path);
-        return TapPixel(pixel);
+        return TapPixel(pixel, target);
     }
     if (name == "click") {
         double x = 0, y = 0;

@@ -62,8 +62,10 @@ class Automation {
     static Transform* FindTheChild(Transform* parent, const std::string& path);
     // Resolves a tap path to an object.
     static Transform* ResolvePath(const std::string& path);
-    // Tap at a pixel: pointer down, one frame, pointer up, one frame.
-    static Json TapPixel(Vector2 pixel);
+    // Tap at a pixel: pointer down, one frame, pointer up, one frame. With a
+    // target, a press that lands on neither the target nor one of its
+    // children answers "ok":false, naming what received it in "hit".
+    static Json TapPixel(Vector2 pixel, Transform* target = nullptr);
 
     // The names from the top-level object (or from below `from`) down to the object.
     static std::string ObjectPath(GameObject* object, const Transform* from = nullptr);

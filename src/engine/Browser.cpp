@@ -6,7 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
+
+#if defined(__unix__)
+#include <unistd.h>
+#endif
 
 #include "engine/Assets.h"
 #include "engine/EngineContext.h"
@@ -159,10 +164,41 @@ bool HasRealDisplay() {
     return std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
 }
 
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+// SDL hands the address to xdg-open in a process of its own and reports
+// success whatever becomes of it; without xdg-open nothing would ever show.
+bool HasPageOpener() {
+    const char* path = SDL_getenv("PATH");
+    std::string dirs = path ? path : "";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        fs::path dir = dirs.substr(start, end - start);
+        if (dir.empty()) dir = ".";
+        std::error_code ec;
+        const fs::path program = dir / "xdg-open";
+        if (fs::is_regular_file(program, ec) && access(program.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+constexpr const char* NO_OPENER = "no program to open web pages (xdg-open) on this machine";
+#else
+bool HasPageOpener() {
+    return true;
+}
+constexpr const char* NO_OPENER = "";
+#endif
+
 bool SystemOpener(const std::string& url) {
     if (!HasRealDisplay()) {
-        Log::Info("No display: the web page is not opened: " + url);
-        return true;
+        Log::Warning("The web page could not be opened: no display to show a browser on: " + url);
+        return false;
+    }
+    if (!HasPageOpener()) {
+        Log::Warning(std::string("The web page could not be opened: ") + NO_OPENER + ": " + url);
+        return false;
     }
     if (SDL_OpenURL(url.c_str()) != 0) {
         Log::Warning("The web page could not be opened: " + url + " " + SDL_GetError());

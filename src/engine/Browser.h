@@ -16,12 +16,14 @@ namespace engine {
 //    folder resolved the same way). Such an address never names a parent
 //    folder ("..").
 // Runs without a real window (headless, tests) open nothing: the address is
-// only recorded.
+// recorded and the open fails with a warning that says why, as it does where
+// no program to open pages is installed (xdg-open on Linux).
 class Browser {
   public:
     using Opener = std::function<bool(const std::string& url)>;
 
-    // False (with a warning) for anything else, or when the opener fails.
+    // False (with a warning) for anything else, or when the opener fails
+    // (no display, no program to open pages, the system refused).
     static bool OpenUrl(const std::string& address);
     // An "http" or "https" address (scheme in any case) with a host and
     // without spaces or control characters.

@@ -43,6 +43,9 @@ void MainUI::Attach() {
     FormViews::Label(*this, "HelpBtn/Text", "HELP");
     // A developer's button: it wipes the record, so players never see it.
     SetActive("ClearBtn", false);
+    // No way to buy the ads away exists on any platform: the button could
+    // never answer, so it is not shown.
+    SetActive("NoadBtn", false);
     goldText = FindAChild<engine::Text>("Gold/Text");
 }
 

@@ -3,7 +3,9 @@
 #include "engine/Browser.h"
 #include "progress/SaveModel.h"
 #include "screens/FormViews.h"
+#include "services/AdsManager.h"
 #include "services/AudioManager.h"
+#include "services/Toast.h"
 
 // The build names both pages (PAIRLINK_PRIVACY_URL, PAIRLINK_TERMS_URL).
 #if !defined(PAIRLINK_PRIVACY_URL) || !defined(PAIRLINK_TERMS_URL)
@@ -57,6 +59,20 @@ void SettingUI::Attach() {
     FormViews::Label(*this, "TermsBtn/Text", "TERMS");
     FormViews::Label(*this, "ScoreBtn/Text", "RATE");
     FormViews::Label(*this, "ShareBtn/Text", "SHARE");
+    // Rating goes through the native side, which only a phone has; nothing
+    // here can share. A button that can never answer is not shown.
+    SetActive("ScoreBtn", CanRate());
+    SetActive("ShareBtn", false);
+}
+
+bool SettingUI::CanRate() {
+    AdsManager* ads = AdsManager::instance.Get();
+    return ads && ads->IsMobile();
+}
+
+void SettingUI::OpenPage(const std::string& address) {
+    // The browser writes why to the log; the player is told in the game.
+    if (!engine::Browser::OpenUrl(address)) Toast::Show(PAGE_NOT_OPENED);
 }
 
 void SettingUI::Refresh() {
@@ -101,13 +117,15 @@ void SettingUI::OnClickNotifyBtn() {
 }
 
 void SettingUI::OnClickPrivacyBtn() {
-    engine::Browser::OpenUrl(PrivacyUrl());
+    OpenPage(PrivacyUrl());
 }
 
 void SettingUI::OnClickTermsBtn() {
-    engine::Browser::OpenUrl(TermsUrl());
+    OpenPage(TermsUrl());
 }
 
-void SettingUI::OnClickScoreBtn() {}
+void SettingUI::OnClickScoreBtn() {
+    if (AdsManager* ads = AdsManager::instance.Get()) ads->Appraise();
+}
 
 void SettingUI::OnClickShareBtn() {}

@@ -7,7 +7,9 @@
 
 // The settings pop-up over the lobby: the sound, music and notification
 // switches, which read and write the player record directly, and the privacy
-// and terms pages. The rate and share buttons do nothing.
+// and terms pages (a toast says so when a page cannot be opened). RATE asks
+// the native side for a rating and shows only where there is one (a phone);
+// SHARE can do nothing and is hidden.
 class SettingUI : public UIBase {
     PL_FORM(SettingUI)
 
@@ -16,6 +18,10 @@ class SettingUI : public UIBase {
     // a web address, a path inside the asset tree or a file: URL.
     static std::string PrivacyUrl();
     static std::string TermsUrl();
+    // The toast of a page that could not be opened.
+    static constexpr const char* PAGE_NOT_OPENED = "无法打开网页";
+    // A native side that can ask for a rating is there.
+    static bool CanRate();
 
     static std::shared_ptr<SettingUI> Create();
     void Init();
@@ -38,4 +44,5 @@ class SettingUI : public UIBase {
   private:
     // Shows exactly one of the switch's two images.
     void ShowSwitch(const char* onPath, const char* offPath, bool on);
+    void OpenPage(const std::string& address);
 };

@@ -66,6 +66,10 @@ void AdsManager::Vibrate(int Vibrate) {
     bridge.Call("Vibrate", Vibrate);
 }
 
+bool AdsManager::IsMobile() {
+    return Bridge().IsMobile();
+}
+
 void AdsManager::Appraise() {
     Bridge().Call("Appraise");
 }

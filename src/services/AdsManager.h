@@ -49,6 +49,9 @@ class AdsManager : public engine::Component {
     std::string GetChannel();
     void SendUserAgree();
     void requestPermission();
+    // The native side is a phone's: only there do rating, vibration and the
+    // like reach anybody (the desktop stand-in answers none of them).
+    bool IsMobile();
 
     // From the native side: the rewarded video was watched. Runs the stored
     // reward, which stays stored for a repeated call.

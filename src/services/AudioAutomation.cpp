@@ -27,6 +27,7 @@ Json MusicMember() {
         music["clip"] = nullptr;
     music["playing"] = audio != nullptr && audio->IsMusicPlaying();
     music["muted"] = source != nullptr && source->mute;
+    music["paused"] = audio != nullptr && audio->IsMusicPaused();
     return music;
 }
 

@@ -31,6 +31,9 @@ void AudioManager::Awake() {
     effectSource = at(1);
     effectSource1 = at(2);
     if (engine::AudioSource* music = musicSource.Get()) music->loop = true;
+    for (auto* source : {effectSource.Get(), effectSource1.Get()})
+        if (source) source->mixLevel = EFFECT_MIX_LEVEL;
+    if (engine::AudioSource* music = musicSource.Get()) music->mixLevel = MUSIC_MIX_LEVEL;
 }
 
 void AudioManager::PlayBGM(const std::string& bgmPath) {
@@ -133,9 +136,20 @@ void AudioManager::Randomize_sound_fax(
     if (source->clip) RecentList::Push(playedEffects, source->clip->path, droppedEffects);
 }
 
+void AudioManager::PauseMusic() {
+    _musicPaused = true;
+    if (engine::AudioSource* music = musicSource.Get()) music->Pause();
+}
+
+void AudioManager::ResumeMusic() {
+    if (!_musicPaused) return;
+    _musicPaused = false;
+    if (engine::AudioSource* music = musicSource.Get()) music->UnPause();
+}
+
 bool AudioManager::IsMusicPlaying() const {
     engine::AudioSource* music = musicSource.Get();
-    if (!music || !music->clip) return false;
+    if (!music || !music->clip || _musicPaused) return false;
     // Without a sound device nothing is heard, but the music counts as running.
     return engine::Audio::IsOpen() ? music->IsPlaying() : _musicStarted;
 }

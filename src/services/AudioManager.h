@@ -19,6 +19,11 @@ class AudioManager : public PersistentSingleton<AudioManager> {
     static constexpr const char* MAIN_BGM = "Sounds/music/main_BGM";
     static constexpr const char* PLAY_BGM = "Sounds/Game/play_BGM";
     static constexpr const char* BUTTON_SOUND = "Sounds/music/button";
+    // Every sound is made loud (its peak just under full scale), so the three
+    // sources share the mix: music and both effects at once stay under the
+    // loudest clip's peak and never clip. Effects sit above the music.
+    static constexpr float MUSIC_MIX_LEVEL = 0.3f;
+    static constexpr float EFFECT_MIX_LEVEL = 0.35f;
 
     engine::Ref<engine::AudioSource> effectSource;
     engine::Ref<engine::AudioSource> effectSource1;
@@ -59,8 +64,13 @@ class AudioManager : public PersistentSingleton<AudioManager> {
     // whatever the sound switch says.
     void Randomize_sound_fax(const std::vector<std::shared_ptr<engine::AudioClip>>& clips);
 
-    // The music source is running (muted or not).
+    // The music source is running (muted or not) and not held.
     bool IsMusicPlaying() const;
+    // Holds the music where it is (while a video plays, say) and lets it go
+    // on from there; the music switch is untouched. Holds do not nest.
+    void PauseMusic();
+    void ResumeMusic();
+    bool IsMusicPaused() const { return _musicPaused; }
 
   protected:
     void Awake() override;
@@ -68,4 +78,5 @@ class AudioManager : public PersistentSingleton<AudioManager> {
   private:
     engine::Routine PlayListRoutine(std::vector<std::string> names);
     bool _musicStarted = false;
+    bool _musicPaused = false;
 };

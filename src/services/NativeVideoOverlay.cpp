@@ -10,14 +10,16 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "services/AudioManager.h"
 #include "services/NativeCallbacks.h"
 
 namespace {
 
 constexpr int UI_LAYER = 5;
-// The shadow colour of the game's dark overlays.
-constexpr engine::Color DIM{0x3A / 255.0f, 0x24 / 255.0f, 0x14 / 255.0f, 0.45f};
-constexpr engine::Color SCREEN{0x3A / 255.0f, 0x24 / 255.0f, 0x14 / 255.0f, 0.95f};
+// A video fills the screen: an opaque backdrop in the shadow colour of the
+// game's dark overlays, and the "video" itself a shade darker.
+constexpr engine::Color DIM{0x3A / 255.0f, 0x24 / 255.0f, 0x14 / 255.0f, 1.0f};
+constexpr engine::Color SCREEN{0x1E / 255.0f, 0x12 / 255.0f, 0x0A / 255.0f, 1.0f};
 // Game time is summed frame by frame; this absorbs the rounding of that sum.
 constexpr double TIME_SLACK = 1e-6;
 
@@ -84,6 +86,8 @@ NativeVideoOverlay* NativeVideoOverlay::Play(float seconds) {
     overlay->countdownLabel = engine::Ref<engine::Text>(countdown);
     overlay->RefreshLabel();
     current = engine::Ref<NativeVideoOverlay>(overlay);
+    // A video has its own sound: the game's music holds until it ends.
+    if (AudioManager* audio = AudioManager::Peek()) audio->PauseMusic();
     return overlay;
 }
 
@@ -112,4 +116,5 @@ void NativeVideoOverlay::Update() {
 
 void NativeVideoOverlay::OnDestroy() {
     if (current.Get() == this || !current) current.Reset();
+    if (AudioManager* audio = AudioManager::Peek()) audio->ResumeMusic();
 }

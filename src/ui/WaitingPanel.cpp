@@ -74,4 +74,11 @@ void WaitingPanel::Update() {
         if (engine::Text* label = contentLabel.Get()) Activate(label->GetGameObject(), true);
     }
     if (engine::Text* label = contentLabel.Get()) label->text = contentText;
+    // The indicator's beads chase round in twelve steps a second.
+    if (engine::Transform* indicator = loadingImg.Get()) {
+        const auto step =
+            static_cast<long long>(engine::Time::GameTime() * SPINNER_STEPS_PER_SECOND);
+        indicator->SetLocalEulerAngles(
+            {0, 0, -SPINNER_STEP_DEGREES * static_cast<float>(step % SPINNER_STEPS)});
+    }
 }

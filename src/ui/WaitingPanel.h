@@ -15,6 +15,11 @@ class Text;
 class WaitingPanel : public engine::Component {
     PL_COMPONENT(WaitingPanel)
   public:
+    // The indicator (sprite "ui_spinner", twelve beads) turns a bead at a time.
+    static constexpr int SPINNER_STEPS = 12;
+    static constexpr double SPINNER_STEPS_PER_SECOND = 12;
+    static constexpr float SPINNER_STEP_DEGREES = 360.0f / SPINNER_STEPS;
+
     int reference = 0;
     engine::Ref<engine::Image> waitingBg;
     engine::Ref<engine::Transform> loadingImg;

@@ -1,11 +1,15 @@
 // The music and sound effects of the game over the mixer's dummy driver.
+#include <SDL_mixer.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "CoreTestSupport.h"
 #include "EngineFixture.h"
 #include "app/GameComponents.h"
+#include "core/iResourceManager.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"
 #include "engine/Json.h"
@@ -49,6 +53,48 @@ TEST_F(AudioManagerTest, SetsUpOneMusicAndTwoEffectSources) {
     EXPECT_EQ(audio->effectSource1.Get(), audio->audioSourceList[2].Get());
     EXPECT_TRUE(audio->musicSource->loop);
     EXPECT_EQ(AudioManager::Instance(), audio);
+}
+
+// Every sound is made with its peak just under full scale, so the sources
+// share the mix: the music and both effect channels sounding their loudest at
+// the same instant still stay under full scale.
+TEST_F(AudioManagerTest, MusicAndBothEffectsTogetherStayUnderFullScale) {
+    EXPECT_FLOAT_EQ(audio->musicSource->mixLevel, AudioManager::MUSIC_MIX_LEVEL);
+    EXPECT_FLOAT_EQ(audio->effectSource->mixLevel, AudioManager::EFFECT_MIX_LEVEL);
+    EXPECT_FLOAT_EQ(audio->effectSource1->mixLevel, AudioManager::EFFECT_MIX_LEVEL);
+
+    auto peak = [](const char* path) {
+        auto clip = iResourceManager::Load<engine::AudioClip>(path);
+        EXPECT_TRUE(clip && clip->EnsureLoaded()) << path;
+        if (!clip || !clip->chunk) return 1.0;
+        int channels = 0, frequency = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&frequency, &format, &channels);
+        EXPECT_EQ(format, AUDIO_S16SYS);
+        const auto* samples = reinterpret_cast<const Sint16*>(clip->chunk->abuf);
+        int loudest = 0;
+        for (Uint32 i = 0; i < clip->chunk->alen / 2; ++i)
+            loudest = std::max(loudest, std::abs(static_cast<int>(samples[i])));
+        return loudest / 32768.0;
+    };
+    const double music = peak("Sound/bg");
+    std::vector<double> effects = {peak("Sound/click"), peak("Sound/clear"),
+                                   peak("Sound/gameFinish")};
+    std::sort(effects.rbegin(), effects.rend());
+    // What the channels are given: the level of each, in the mixer's steps.
+    audio->PlayBGM("Sound/bg");
+    audio->PlaySingle("Sound/clear");
+    audio->PlaySingle("Sound/gameFinish");
+    auto level = [](engine::AudioSource* source) {
+        return Mix_Volume(source->Channel(), -1) / static_cast<double>(MIX_MAX_VOLUME);
+    };
+    const double worst = music * level(audio->musicSource.Get()) +
+                         effects[0] * level(audio->effectSource.Get()) +
+                         effects[1] * level(audio->effectSource1.Get());
+    EXPECT_LT(worst, 0.95) << "music " << music << ", effects " << effects[0] << ", " << effects[1];
+    // Still well audible: the effects above the music.
+    EXPECT_GT(level(audio->effectSource.Get()), level(audio->musicSource.Get()));
+    EXPECT_GT(level(audio->musicSource.Get()), 0.2);
 }
 
 TEST_F(AudioManagerTest, EffectsTakeTheFreeChannelAndFollowTheSoundSwitch) {
@@ -139,7 +185,7 @@ TEST_F(AudioManagerTest, SnapshotListsPlayedEffectsAndTheMusicChannel) {
     InstallAudioAutomation();
     auto member = [](const char* name) { return engine::Automation::Snapshot()[name]; };
     const engine::Json silence =
-        engine::Json::parse(R"({"clip":null,"playing":false,"muted":false})");
+        engine::Json::parse(R"({"clip":null,"playing":false,"muted":false,"paused":false})");
     EXPECT_EQ(member("sounds"), engine::Json::array());
     EXPECT_EQ(member("music"), silence);
 
@@ -153,12 +199,19 @@ TEST_F(AudioManagerTest, SnapshotListsPlayedEffectsAndTheMusicChannel) {
     SaveModel::MusicSwith(false);
     audio->SetMusicOn(SaveModel::MusicSwith());
     EXPECT_EQ(member("sounds"), engine::Json::parse(R"(["Sound/click","Sound/gameFinish"])"));
-    EXPECT_EQ(member("music"),
-              engine::Json::parse(R"({"clip":"Sound/bg","playing":true,"muted":true})"));
+    EXPECT_EQ(
+        member("music"),
+        engine::Json::parse(R"({"clip":"Sound/bg","playing":true,"muted":true,"paused":false})"));
 
     audio->SetMusicOn(true);
     EXPECT_EQ(member("music")["muted"], false);
     EXPECT_EQ(member("music")["playing"], true);
+    audio->PauseMusic();
+    EXPECT_EQ(member("music")["playing"], false);
+    EXPECT_EQ(member("music")["paused"], true);
+    audio->ResumeMusic();
+    EXPECT_EQ(member("music")["playing"], true);
+    EXPECT_EQ(member("music")["paused"], false);
 
     // Without a player the music is silent; the effects played stay listed.
     engine::Destroy(audio->GetGameObject());

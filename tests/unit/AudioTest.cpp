@@ -137,6 +137,12 @@ TEST_F(AudioTest, PlayStopMuteAndVolume) {
     EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 2);
     source->SetVolume(1);
     EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME);
+    // The source's share of the mix scales whatever the volume is.
+    source->mixLevel = 0.25f;
+    source->SetVolume(0.5f);
+    EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 8);
+    source->mixLevel = 1;
+    source->SetVolume(1);
 
     source->Pause();
     EXPECT_FALSE(source->IsPlaying());

@@ -195,4 +195,17 @@ TEST_F(BrowserTest, AFailingOpenerIsReported) {
     EXPECT_FALSE(Browser::OpenUrl("https://example.com"));
 }
 
+// Where no browser can be shown (no display here; on a machine without a
+// program to open pages, the same) the open fails and the log says why; the
+// address is still recorded.
+TEST_F(BrowserTest, NoBrowserToShowIsAFailureWithItsReason) {
+    Browser::SetOpener({});
+    Browser::ClearOpened();
+    LogCapture log;
+    EXPECT_FALSE(Browser::OpenUrl("https://example.com/privacy"));
+    EXPECT_TRUE(log.Contains(LogLevel::WARNING, "could not be opened"));
+    EXPECT_TRUE(log.Contains(LogLevel::WARNING, "https://example.com/privacy"));
+    EXPECT_EQ(Browser::Opened(), std::vector<std::string>{"https://example.com/privacy"});
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "services/AudioManager.h"
 #include "services/NativeVideoOverlay.h"
 
 namespace {
@@ -115,8 +116,14 @@ TEST_F(DesktopNativeTest, SimulatedVideoCoversTheGameForThreeSecondsThenPays) {
     auto* dim =
         overlay->GetTransform()->Find("Dim")->GetGameObject()->GetComponent<engine::Image>();
     EXPECT_TRUE(dim->raycastTarget);
-    EXPECT_LT(dim->color.a, 1.0f);
-    EXPECT_GT(dim->color.a, 0.0f);
+    // A video is opaque and fills the screen: nothing of the game shows through.
+    EXPECT_EQ(dim->color.a, 1.0f);
+    auto* rect = overlay->GetTransform()->Find("Dim")->GetGameObject()->GetRectTransform();
+    EXPECT_EQ(rect->anchorMin, (engine::Vector2{0, 0}));
+    EXPECT_EQ(rect->anchorMax, (engine::Vector2{1, 1}));
+    auto* screen =
+        overlay->GetTransform()->Find("Screen")->GetGameObject()->GetComponent<engine::Image>();
+    EXPECT_EQ(screen->color.a, 1.0f);
 
     engine::Loop::Step(60);  // 61 frames in
     EXPECT_EQ(Countdown(), "2");
@@ -134,6 +141,25 @@ TEST_F(DesktopNativeTest, SimulatedVideoCoversTheGameForThreeSecondsThenPays) {
     engine::Loop::Step(60 * 5);
     EXPECT_EQ(paid, 1);
     EXPECT_EQ(DesktopNative::Requests(), (Methods{"showRewardedVideo"}));
+}
+
+// A video has its own sound: the game's music holds while it plays and goes
+// on when it ends.
+TEST_F(DesktopNativeTest, SimulatedVideoHoldsTheMusicUntilItEnds) {
+    AudioManager* audio = AudioManager::Instance();
+    ASSERT_NE(audio, nullptr);
+    DesktopNative::SetMode(Mode::SIMULATE);
+    EXPECT_FALSE(audio->IsMusicPaused());
+    AskForVideo();
+    EXPECT_TRUE(audio->IsMusicPaused());
+    engine::Loop::Step(90);
+    EXPECT_TRUE(audio->IsMusicPaused());
+    engine::Loop::Step(95);
+    EXPECT_EQ(OverlayObject(), nullptr);
+    EXPECT_FALSE(audio->IsMusicPaused());
+    EXPECT_EQ(paid, 1);
+    engine::Destroy(audio->GetGameObject());
+    engine::Loop::Step(1);
 }
 
 TEST_F(DesktopNativeTest, OneSimulatedVideoAtATime) {

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <set>
+
 #include "FormsFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -447,6 +450,40 @@ TEST_F(FormsTest, WaitingPanelCountsShowsAndHidesAtItsNextStep) {
     EXPECT_FALSE(panel->GetGameObject()->ActiveSelf());
     m->HideWaitingPanel(false);
     EXPECT_EQ(panel->reference, 0);
+}
+
+// The panel covers nothing until something is waited for (not even the first
+// frame of the lobby), and its indicator is the drawn spinner, turned a bead
+// at a time while it shows.
+TEST_F(FormsTest, WaitingPanelStartsHiddenAndItsSpinnerTurnsInSteps) {
+    auto clock = std::make_shared<engine::VirtualClock>();
+    engine::Time::SetClock(clock);
+    fs::create_directories(root / "Images");
+    fs::copy(fs::path(PAIRLINK_ASSET_ROOT) / "Images/ui_spinner.png", root / "Images");
+    UIManager* m = UIManager::GetInstance();
+    WaitingPanel* panel = m->_waitingPanel.Get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->GetGameObject()->ActiveSelf());  // before any frame
+
+    m->ShowWaitingPanel("加载中……");
+    ASSERT_TRUE(panel->loadingImg);
+    auto* spinner = panel->loadingImg->GetGameObject()->GetComponent<engine::Image>();
+    ASSERT_NE(spinner, nullptr);
+    ASSERT_TRUE(spinner->sprite);
+    EXPECT_EQ(spinner->sprite->path, "Images/ui_spinner");
+    EXPECT_EQ(spinner->type, engine::Image::ImageType::SIMPLE);
+    std::set<int> angles;
+    for (int frame = 0; frame < 60; ++frame) {
+        engine::Loop::Step(1);
+        const float z = panel->loadingImg->GetLocalEulerAngles().z;
+        const int degrees = static_cast<int>(std::lround(z));
+        EXPECT_EQ(degrees % 30, 0) << z;
+        angles.insert(degrees);
+    }
+    EXPECT_EQ(angles.size(), 12u);  // a whole turn in a second
+    m->HideWaitingPanel(false);
+    engine::Loop::Step(1);
+    EXPECT_FALSE(panel->GetGameObject()->ActiveSelf());
 }
 
 TEST_F(FormsTest, WaitingPanelDelayedBranch) {

@@ -13,6 +13,8 @@
 #include "screens/NoviceGuideUI.h"
 #include "services/AudioManager.h"
 #include "services/DesktopNative.h"
+#include "services/NativeBridge.h"
+#include "services/Toast.h"
 
 using namespace lobbytest;
 
@@ -373,6 +375,69 @@ TEST_F(LobbyFormsTest, TheCloseButtonClosesTheSettings) {
     EXPECT_TRUE(PopUps().empty());
     EXPECT_FALSE(settings->root);
     EXPECT_TRUE(lobby->IsShowing());
+}
+
+}  // namespace
+
+namespace {
+
+// A phone's native side, as far as rating goes: it is mobile and notes calls.
+class PhoneBridge : public NativeBridge {
+  public:
+    void Call(const std::string& method) override { calls.push_back(method); }
+    bool IsMobile() const override { return true; }
+    std::vector<std::string> calls;
+};
+
+// Every button answers, or is not there: a page that cannot be opened says so
+// in a toast; No Ads and SHARE never can do anything and are hidden, RATE is
+// shown where a native side can rate (a phone) and asks it to.
+TEST_F(LobbyFormsTest, EveryButtonAnswersOrIsNotShown) {
+    auto lobby = OpenLobby();
+    EXPECT_FALSE(Active(lobby, "NoadBtn"));
+    EXPECT_TRUE(Active(lobby, "HelpBtn"));
+
+    struct Case {
+        const char* name;
+        bool phone;
+        bool rateShown;
+    };
+    for (const Case& c : {Case{"desktop", false, false}, Case{"phone", true, true}}) {
+        SCOPED_TRACE(c.name);
+        ForgetNativeSide();
+        auto phone = std::make_shared<PhoneBridge>();
+        engine::GameObject* native = nullptr;
+        if (c.phone) {
+            native = engine::GameObject::Create("AdsManager");
+            native->AddComponent<AdsManager>();
+            AdsManager::_androidBridge = phone;
+        }
+        auto settings = OpenSettings();
+        EXPECT_EQ(Active(settings, "ScoreBtn"), c.rateShown);
+        EXPECT_FALSE(Active(settings, "ShareBtn"));
+        if (c.rateShown) {
+            TapChild(settings, "ScoreBtn");
+            EXPECT_EQ(phone->calls, std::vector<std::string>{"Appraise"});
+        }
+        settings->Close();
+        Frames(2);
+        if (native) engine::Destroy(native);
+        Frames(1);
+    }
+    ForgetNativeSide();
+
+    // A page that cannot be opened: the player is told, and each tap answers.
+    engine::Browser::SetOpener([](const std::string&) { return false; });
+    auto settings = OpenSettings();
+    for (const char* button : {"PrivacyBtn", "TermsBtn"}) {
+        SCOPED_TRACE(button);
+        Frames(int(Toast::SECONDS * 60) + 2);
+        EXPECT_EQ(Toast::ShowingText(), "");
+        TapChild(settings, button);
+        EXPECT_EQ(Toast::ShowingText(), SettingUI::PAGE_NOT_OPENED);
+        Frames(int(Toast::SECONDS * 60) + 2);
+        EXPECT_EQ(Toast::ShowingText(), "");
+    }
 }
 
 }  // namespace

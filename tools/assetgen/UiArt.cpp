@@ -213,6 +213,34 @@ Canvas Ray(int size) {
     return c;
 }
 
+// The waiting indicator: twelve round beads on a ring, the lead bead bright
+// gold and each one behind it fainter, so that turned a twelfth of a turn at
+// a time the ring seems to chase its lead. Each bead has the soft shadow of
+// the other pieces, so it reads on the dark waiting mask and on a light form.
+Canvas Spinner(int size) {
+    Canvas c(size, size);
+    const int beads = 12;
+    const float m = size * 0.5f;
+    const float ring = size * 0.36f;
+    for (int i = 0; i < beads; ++i) {
+        // Bead 0 leads at the top; the others follow anticlockwise behind it.
+        float angle = -PI * 0.5f - 2.0f * PI * static_cast<float>(i) / beads;
+        float bx = m + ring * std::cos(angle);
+        float by = m + ring * std::sin(angle);
+        float t = static_cast<float>(i) / (beads - 1);
+        float radius = size * (0.085f - 0.03f * t);
+        float alpha = 1.0f - 0.8f * t;
+        auto bead = [&](float x, float y) { return CircleSdf(x, y, bx, by, radius); };
+        DropShadow(c, bead, 0.3f * alpha, 2, 2);
+        c.Fill(c.Bounds(), bead, [&](float, float y) {
+            Color face =
+                Mix(Rgb(STAR), Rgb(TITLE_BAND), Clamp01((y - (by - radius)) / (2 * radius)));
+            return WithAlpha(Mix(face, Rgb(PANEL_FACE), t * 0.6f), alpha);
+        });
+    }
+    return c;
+}
+
 Canvas LockCover() {
     Canvas c(128, 128);
     auto shape = [](float x, float y) { return RoundedBoxSdf(x, y, 64, 64, 64, 64, 20); };
@@ -370,7 +398,8 @@ bool MakeInterfaceArt(const Fonts& fonts, Output& out, std::string& error) {
         !out.SaveImage("ui_switch_on", Switch(true), error) ||
         !out.SaveImage("ui_switch_off", Switch(false), error) ||
         !out.SaveImage("ui_logo", Logo(fonts), error) ||
-        !out.SaveImage("ui_bar_fill_long", BarFill(840), error)) {
+        !out.SaveImage("ui_bar_fill_long", BarFill(840), error) ||
+        !out.SaveImage("ui_spinner", Spinner(160), error)) {
         return false;
     }
     Canvas lock = LockCover();

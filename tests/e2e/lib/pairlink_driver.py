@@ -6,6 +6,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import zlib
 
 
 class Failure(Exception):
@@ -13,7 +14,7 @@ class Failure(Exception):
 
 
 class Game:
-    def __init__(self, binary, *extra, seed=7, data=None, level=None, record=None):
+    def __init__(self, binary, *extra, seed=7, data=None, level=None, record=None, env=None):
         self.work = tempfile.mkdtemp(prefix="pairlink-e2e-")
         self.data = data or os.path.join(self.work, "data")
         if record is not None:
@@ -26,8 +27,9 @@ class Game:
             args += ["--level", str(level)]
         args += list(extra)
         self.err_path = os.path.join(self.work, "err")
+        environment = dict(os.environ, **(env or {}))
         self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=open(self.err_path, "w"), text=True)
+                                     stderr=open(self.err_path, "w"), text=True, env=environment)
         self.log = []  # every log line the snapshots returned, oldest first
 
     # -- plumbing -----------------------------------------------------------
@@ -68,9 +70,18 @@ class Game:
         return self.send({"cmd": "wait", "seconds": seconds})
 
     def tap(self, path):
+        """Taps the object; the press must land on it or one of its children."""
         reply = self.send({"cmd": "tap", "path": path})
         self.check(reply.get("ok"), "tap %s failed: %s" % (path, reply))
         return reply
+
+    def tap_blocked(self, path):
+        """Taps the object where something else lies over it; answers the
+        name path of what received the press instead."""
+        reply = self.send({"cmd": "tap", "path": path})
+        self.check(not reply.get("ok") and reply.get("hit"),
+                   "tap %s was expected to land elsewhere: %s" % (path, reply))
+        return reply["hit"]
 
     def tap_cell(self, row, col):
         reply = self.send({"cmd": "tapCell", "row": row, "col": col})
@@ -83,8 +94,7 @@ class Game:
         return reply
 
     def lobby(self, timeout=10):
-        """Waits for the lobby form, then lets its first frames pass (the
-        forms manager's waiting panel covers the very first one)."""
+        """Waits for the lobby form, then lets its first frames pass."""
         self.wait_for("MainUI", timeout)
         self.wait(0.5)
 
@@ -136,6 +146,56 @@ class Game:
 
     def gold(self):
         return self.state()["player"]["gold"]
+
+
+def read_png(path):
+    """The pixels of an 8-bit RGB or RGBA PNG as (width, height, channels, bytes)."""
+    data = open(path, "rb").read()
+    pos = 8
+    idat = b""
+    width = height = channels = 0
+    while pos < len(data):
+        length = int.from_bytes(data[pos:pos + 4], "big")
+        kind = data[pos + 4:pos + 8]
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width = int.from_bytes(body[0:4], "big")
+            height = int.from_bytes(body[4:8], "big")
+            if body[8] != 8 or body[12] != 0:
+                raise Failure("%s: only 8-bit non-interlaced pictures are read" % path)
+            channels = {2: 3, 6: 4}[body[9]]
+        elif kind == b"IDAT":
+            idat += body
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    out = bytearray(stride * height)
+    prev = bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if kind == 1:
+            for i in range(channels, stride):
+                line[i] = (line[i] + line[i - channels]) & 255
+        elif kind == 2:
+            for i in range(stride):
+                line[i] = (line[i] + prev[i]) & 255
+        elif kind == 3:
+            for i in range(stride):
+                left = line[i - channels] if i >= channels else 0
+                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
+        elif kind == 4:
+            for i in range(stride):
+                a = line[i - channels] if i >= channels else 0
+                b = prev[i]
+                c = prev[i - channels] if i >= channels else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 255
+        out[y * stride:(y + 1) * stride] = line
+        prev = line
+    return width, height, channels, bytes(out)
 
 
 def run(body):
