@@ -79,6 +79,11 @@ class FormsTest : public EngineTest {
         fs::create_directories(root / "Prefabs/Test");
         fs::copy(fs::path(PAIRLINK_ASSET_ROOT) / "Prefabs/UIBase", root / "Prefabs/UIBase",
                  fs::copy_options::recursive);
+        // The waiting panel's spinner is the one picture the framework's own
+        // templates draw; a missing picture is said in the log.
+        fs::create_directories(root / "Images");
+        fs::copy_file(fs::path(PAIRLINK_ASSET_ROOT) / "Images/ui_spinner.png",
+                      root / "Images/ui_spinner.png");
         engine::Json index = engine::Json::object();
         for (const char* name : {"MainUI", "GameUI", "PauseUI", "WinUI", "GetGoldUI", "HintUI",
                                  "GuideUI", "FixedUI", "MixUI", "OtherUI"}) {

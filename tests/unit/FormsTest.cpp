@@ -458,8 +458,6 @@ TEST_F(FormsTest, WaitingPanelCountsShowsAndHidesAtItsNextStep) {
 TEST_F(FormsTest, WaitingPanelStartsHiddenAndItsSpinnerTurnsInSteps) {
     auto clock = std::make_shared<engine::VirtualClock>();
     engine::Time::SetClock(clock);
-    fs::create_directories(root / "Images");
-    fs::copy(fs::path(PAIRLINK_ASSET_ROOT) / "Images/ui_spinner.png", root / "Images");
     UIManager* m = UIManager::GetInstance();
     WaitingPanel* panel = m->_waitingPanel.Get();
     ASSERT_NE(panel, nullptr);
