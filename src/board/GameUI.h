@@ -10,8 +10,8 @@
 #include "board/BoardTypes.h"
 #include "core/ConfigRecords.h"
 #include "core/MessageCenter.h"
-#include "engine/Coroutine.h"
 #include "engine/GameObject.h"
+#include "engine/Tasks.h"
 #include "progress/Save.h"
 #include "ui/UIBase.h"
 
@@ -84,13 +84,13 @@ class GameUI : public UIBase {
     // DropCurrentLevel for what happens when the record lets go of it).
     CurrentLevel* currentLevel = nullptr;
     engine::Ref<engine::Image> viewMask;
-    engine::Coroutine hintTask;
+    engine::TaskHandle hintTask;
     int _score = 0;
     int addStarCount = 0;
     int needAddStarCount = 0;
     bool win = false;
     int useTime = 0;
-    engine::Coroutine goldAniCoro;
+    engine::TaskHandle goldAniCoro;
 
     GameUI();
 

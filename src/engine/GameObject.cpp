@@ -42,7 +42,7 @@ bool Component::IsActiveAndEnabled() const {
     return _enabled && _gameObject && _gameObject->ActiveInHierarchy();
 }
 
-Coroutine Component::StartCoroutine(Routine routine) {
+TaskHandle Component::StartTask(Routine routine) {
     if (!_gameObject || !_gameObject->ActiveInHierarchy()) {
         Log::Warning("Coroutine couldn't be started because the game object is inactive: " +
                      GetName());
@@ -51,11 +51,11 @@ Coroutine Component::StartCoroutine(Routine routine) {
     return Scheduler::Start(this, std::move(routine));
 }
 
-void Component::StopCoroutine(const Coroutine& coroutine) {
+void Component::StopTask(const TaskHandle& coroutine) {
     Scheduler::Stop(coroutine);
 }
 
-void Component::StopAllCoroutines() {
+void Component::StopAllTasks() {
     Scheduler::StopAllOf(this);
 }
 

@@ -8,10 +8,10 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/Coroutine.h"
 #include "engine/Json.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/Tasks.h"
 
 namespace engine {
 
@@ -79,10 +79,10 @@ class Component : public Object {
     T* GetComponent() const;
 
     // Step-wise tasks run on this component; they stop when its object is
-    // disabled or destroyed. The first step runs before StartCoroutine returns.
-    Coroutine StartCoroutine(Routine routine);
-    void StopCoroutine(const Coroutine& coroutine);
-    void StopAllCoroutines();
+    // disabled or destroyed. The first step runs before StartTask returns.
+    TaskHandle StartTask(Routine routine);
+    void StopTask(const TaskHandle& coroutine);
+    void StopAllTasks();
 
     // Fields from a view template; references to other objects of the same
     // tree are resolved through the context once the whole tree is built.

@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "engine/Coroutine.h"
 #include "engine/EngineContext.h"
+#include "engine/Tasks.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/MessageCenter.h"
-#include "engine/Coroutine.h"
+#include "engine/Tasks.h"
 #include "ui/UIBase.h"
 
 // A short text on the front layer that closes itself after two seconds. A new
@@ -16,7 +16,7 @@ class HintUI : public UIBase {
     static constexpr float SHOW_TIME = 2.0f;
 
     std::string content;
-    engine::Coroutine closeTask;  // the pending close; stopped when the view goes
+    engine::TaskHandle closeTask;  // the pending close; stopped when the view goes
 
     static std::shared_ptr<HintUI> Create(const std::string& content);
     void Init(const std::string& content);

@@ -43,7 +43,7 @@ void LoadingUI::Awake() {
 void LoadingUI::StartLoad() {
     currentProgress = 0;
     targetProgress = 0;
-    StartCoroutine(Loading());
+    StartTask(Loading());
 }
 
 void LoadingUI::ChangeTip() {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Coroutine.h"
 #include "engine/GameObject.h"
+#include "engine/Tasks.h"
 
 namespace engine {
 class Image;

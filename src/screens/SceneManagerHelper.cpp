@@ -11,7 +11,7 @@ void SceneManagerHelper::StartLoadScene(const std::string& name) {
     targetProgress = 0;
     sceneName = name;
     UIManager::GetInstance()->ShowWaitingPanel(WAITING_TEXT, false, true);
-    StartCoroutine(LoadScene());
+    StartTask(LoadScene());
 }
 
 void SceneManagerHelper::OnProgress(float) {}

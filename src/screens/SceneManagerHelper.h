@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/Singleton.h"
-#include "engine/Coroutine.h"
+#include "engine/Tasks.h"
 #include "engine/World.h"
 
 // Switches to a named scene loaded in the background behind the waiting panel;

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "core/Singleton.h"
-#include "engine/Coroutine.h"
+#include "engine/Tasks.h"
 
 // A smaller runner of step-wise tasks that lives for the whole run.
 class AllSceneTaskRunner : public PersistentSingleton<AllSceneTaskRunner> {
@@ -12,15 +12,13 @@ class AllSceneTaskRunner : public PersistentSingleton<AllSceneTaskRunner> {
   public:
     using Task = std::function<void()>;
 
-    engine::Coroutine ExcuteTask(engine::Routine routine) {
-        return StartCoroutine(std::move(routine));
-    }
+    engine::TaskHandle ExcuteTask(engine::Routine routine) { return StartTask(std::move(routine)); }
     // Waits the seconds, then runs the task.
-    engine::Coroutine WaitForAWhile(Task task, float seconds) {
-        return StartCoroutine(RunAfter(std::move(task), seconds));
+    engine::TaskHandle WaitForAWhile(Task task, float seconds) {
+        return StartTask(RunAfter(std::move(task), seconds));
     }
-    void Stop(const engine::Coroutine& handle) {
-        if (handle) StopCoroutine(handle);
+    void Stop(const engine::TaskHandle& handle) {
+        if (handle) StopTask(handle);
     }
 
   private:

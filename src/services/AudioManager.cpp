@@ -106,7 +106,7 @@ void AudioManager::PlayButtonSound(std::function<void()> action) {
 }
 
 void AudioManager::PlayAList(std::vector<std::string> names) {
-    StartCoroutine(PlayListRoutine(std::move(names)));
+    StartTask(PlayListRoutine(std::move(names)));
 }
 
 engine::Routine AudioManager::PlayListRoutine(std::vector<std::string> names) {

@@ -7,7 +7,7 @@
 
 #include "core/Singleton.h"
 #include "engine/Audio.h"
-#include "engine/Coroutine.h"
+#include "engine/Tasks.h"
 
 // The background music and the short sound effects: one source for music and
 // two for effects on its own object, so that a new effect can start while

@@ -91,7 +91,7 @@ void SafeAreaView::ResetSafeArea() {
         area->SetLocalScale({scale, scale, 1});
         area->anchoredPosition = {posX, 0};
     }
-    StartCoroutine(ResetMaskArea({posX, 0}, {matchWidth, areaHeight}, {scale, scale, 1}));
+    StartTask(ResetMaskArea({posX, 0}, {matchWidth, areaHeight}, {scale, scale, 1}));
 }
 
 engine::Routine SafeAreaView::ResetMaskArea(engine::Vector2 areaPos, engine::Vector2 areaSize,

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/Coroutine.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/Tasks.h"
 
 // Fits screen areas designed for a portrait reference 1080 units wide to the
 // actual screen: the width stays at the reference width, the height follows the

@@ -49,16 +49,16 @@ engine::Routine TaskRunner::RunQueue() {
     excutingQueue = false;
 }
 
-engine::Coroutine TaskRunner::ExcuteTask(Task task) {
-    return StartCoroutine(RunNow(std::move(task)));
+engine::TaskHandle TaskRunner::ExcuteTask(Task task) {
+    return StartTask(RunNow(std::move(task)));
 }
 
-engine::Coroutine TaskRunner::WaitForEndOfFrame(Task task) {
-    return StartCoroutine(RunAtEndOfFrame(std::move(task)));
+engine::TaskHandle TaskRunner::WaitForEndOfFrame(Task task) {
+    return StartTask(RunAtEndOfFrame(std::move(task)));
 }
 
-engine::Coroutine TaskRunner::WaitForSeconds(float delay, Task task) {
-    return StartCoroutine(RunAfter(delay, std::move(task)));
+engine::TaskHandle TaskRunner::WaitForSeconds(float delay, Task task) {
+    return StartTask(RunAfter(delay, std::move(task)));
 }
 
 void TaskRunner::Enqueue(engine::Routine routine) {
@@ -66,7 +66,7 @@ void TaskRunner::Enqueue(engine::Routine routine) {
     if (excutingQueue) return;
     excutingQueue = true;
     // On an inactive runner nothing starts; the next queueing tries again.
-    if (!StartCoroutine(RunQueue())) excutingQueue = false;
+    if (!StartTask(RunQueue())) excutingQueue = false;
 }
 
 void TaskRunner::QueueWaitForSeconds(float delay, Task task) {
@@ -77,12 +77,12 @@ void TaskRunner::QueueWaitForEndOfFrame(Task task) {
     Enqueue(RunAtEndOfFrame(std::move(task)));
 }
 
-void TaskRunner::Stop(const engine::Coroutine& handle) {
-    if (handle) StopCoroutine(handle);
+void TaskRunner::Stop(const engine::TaskHandle& handle) {
+    if (handle) StopTask(handle);
 }
 
 void TaskRunner::StopAll() {
-    StopAllCoroutines();
+    StopAllTasks();
     taskQueue.clear();
     excutingQueue = false;
 }

@@ -3,8 +3,8 @@
 #include <deque>
 #include <functional>
 
-#include "engine/Coroutine.h"
 #include "engine/GameObject.h"
+#include "engine/Tasks.h"
 
 // Runs small pieces of work later, on an object of its own that survives scene
 // changes. Every started task has a handle that stops it.
@@ -27,16 +27,16 @@ class TaskRunner : public engine::Component {
 
     // Runs the task before returning (no task: the handle lasts one frame). A
     // task that throws is logged and ends.
-    engine::Coroutine ExcuteTask(Task task);
+    engine::TaskHandle ExcuteTask(Task task);
     // Runs the task at the end of the current frame.
-    engine::Coroutine WaitForEndOfFrame(Task task);
+    engine::TaskHandle WaitForEndOfFrame(Task task);
     // Runs the task after delay seconds of game time.
-    engine::Coroutine WaitForSeconds(float delay, Task task);
+    engine::TaskHandle WaitForSeconds(float delay, Task task);
     // Queued tasks run strictly one after another in the order queued.
     void QueueWaitForSeconds(float delay, Task task);
     void QueueWaitForEndOfFrame(Task task);
     // A missing or finished handle is ignored.
-    void Stop(const engine::Coroutine& handle);
+    void Stop(const engine::TaskHandle& handle);
     void StopAll();
 
   protected:

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/Components.h"
-#include "engine/Coroutine.h"
 #include "engine/EngineContext.h"
 #include "engine/Loop.h"
+#include "engine/Tasks.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/World.h"

@@ -263,7 +263,7 @@ TEST_F(FrameWatchTest, ATweenChangesEveryFrameWhileItMovesAndNotDuringItsDelay) 
 TEST_F(FrameWatchTest, AWaitingTaskChangesThePictureOnlyWhenItWakes) {
     Frames(1);
     auto* owner = tile->AddComponent<SecondsLabel>();  // no Text here: it only owns the task
-    owner->StartCoroutine([](Image* image, Text* label) -> Routine {
+    owner->StartTask([](Image* image, Text* label) -> Routine {
         co_await WaitSeconds{0.5};
         image->color = {0, 1, 0, 1};
         co_await WaitSeconds{0.5};

@@ -98,7 +98,7 @@ TEST_F(TaskRunnerTest, DelayedTasksRunTogetherAndStopWorks) {
     auto done = runner->WaitForSeconds(0, [&] { ++a; });
     engine::Loop::Step(1);
     runner->Stop(done);
-    runner->Stop(engine::Coroutine{});
+    runner->Stop(engine::TaskHandle{});
     EXPECT_EQ(a, 2);
 }
 
@@ -149,7 +149,7 @@ TEST_F(TaskRunnerTest, AllSceneTaskRunnerWaitsAndStops) {
     runner->WaitForAWhile([&] { ++ran; }, 0.5f);
     auto stopped = runner->WaitForAWhile([&] { ran += 10; }, 0.5f);
     runner->Stop(stopped);
-    runner->Stop(engine::Coroutine{});
+    runner->Stop(engine::TaskHandle{});
     bool immediate = false;
     runner->ExcuteTask(engine::Routine::FromFunction([&] { immediate = true; }));
     EXPECT_TRUE(immediate);

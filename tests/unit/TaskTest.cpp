@@ -12,7 +12,7 @@ class Host : public Component {
     PL_COMPONENT(Host)
 };
 
-class CoroutineTest : public EngineTest {
+class TaskTest : public EngineTest {
   protected:
     Host* host = nullptr;
     std::vector<std::string> log;
@@ -25,7 +25,7 @@ class CoroutineTest : public EngineTest {
     }
 };
 
-TEST_F(CoroutineTest, EachWaitResumesInItsSlot) {
+TEST_F(TaskTest, EachWaitResumesInItsSlot) {
     auto body = [this]() -> Routine {
         Mark("first");
         co_await NextFrame{};
@@ -37,7 +37,7 @@ TEST_F(CoroutineTest, EachWaitResumesInItsSlot) {
         co_await WaitUntil{[this] { return Time::FrameCount() >= 40; }};
         Mark("until");
     };
-    host->StartCoroutine(body());
+    host->StartTask(body());
     EXPECT_EQ(log, (std::vector<std::string>{"first@0"}));  // the first step runs at once
     Loop::Step(45);
     // 0.5 s after frame 1 is frame 31.
@@ -45,7 +45,7 @@ TEST_F(CoroutineTest, EachWaitResumesInItsSlot) {
               (std::vector<std::string>{"first@0", "frame@1", "end@1", "half@31", "until@40"}));
 }
 
-TEST_F(CoroutineTest, NestedRoutinesRunInOrderWithoutDrift) {
+TEST_F(TaskTest, NestedRoutinesRunInOrderWithoutDrift) {
     auto wait = [this](double s, std::string name) -> Routine {
         co_await WaitSeconds{s};
         Mark(name);
@@ -55,28 +55,28 @@ TEST_F(CoroutineTest, NestedRoutinesRunInOrderWithoutDrift) {
         co_await wait(0.5, "b");
         co_await wait(0.5, "c");
     };
-    host->StartCoroutine(outer());
+    host->StartTask(outer());
     Loop::Step(100);
     EXPECT_EQ(log, (std::vector<std::string>{"a@30", "b@60", "c@90"}));
 }
 
-TEST_F(CoroutineTest, HandleStopsAndReports) {
+TEST_F(TaskTest, HandleStopsAndReports) {
     bool ran = false;
     auto body = [&]() -> Routine {
         co_await WaitSeconds{2};
         ran = true;
     };
-    Coroutine c = host->StartCoroutine(body());
+    TaskHandle c = host->StartTask(body());
     EXPECT_TRUE(c.IsRunning());
     Loop::Step(60);
-    host->StopCoroutine(c);
+    host->StopTask(c);
     EXPECT_FALSE(c.IsRunning());
     Loop::Step(120);
     EXPECT_FALSE(ran);
-    host->StopCoroutine(c);  // stopping again is harmless
+    host->StopTask(c);  // stopping again is harmless
 }
 
-TEST_F(CoroutineTest, StopWhenObjectDisabledOrDestroyed) {
+TEST_F(TaskTest, StopWhenObjectDisabledOrDestroyed) {
     int ticks = 0;
     auto body = [&]() -> Routine {
         while (true) {
@@ -84,7 +84,7 @@ TEST_F(CoroutineTest, StopWhenObjectDisabledOrDestroyed) {
             co_await NextFrame{};
         }
     };
-    Coroutine c = host->StartCoroutine(body());
+    TaskHandle c = host->StartTask(body());
     Loop::Step(3);
     EXPECT_EQ(ticks, 4);
     host->GetGameObject()->SetActive(false);
@@ -92,16 +92,16 @@ TEST_F(CoroutineTest, StopWhenObjectDisabledOrDestroyed) {
     Loop::Step(3);
     EXPECT_EQ(ticks, 4);
     // An inactive object cannot start tasks.
-    EXPECT_FALSE(host->StartCoroutine(body()).IsRunning());
+    EXPECT_FALSE(host->StartTask(body()).IsRunning());
 
     host->GetGameObject()->SetActive(true);
-    Coroutine d = host->StartCoroutine(body());
+    TaskHandle d = host->StartTask(body());
     Destroy(host->GetGameObject());
     Loop::Step(2);
     EXPECT_FALSE(d.IsRunning());
 }
 
-TEST_F(CoroutineTest, FailingTaskEndsAlone) {
+TEST_F(TaskTest, FailingTaskEndsAlone) {
     int other = 0;
     auto bad = []() -> Routine {
         co_await NextFrame{};
@@ -113,15 +113,15 @@ TEST_F(CoroutineTest, FailingTaskEndsAlone) {
             co_await NextFrame{};
         }
     };
-    Coroutine b = host->StartCoroutine(bad());
-    host->StartCoroutine(good());
+    TaskHandle b = host->StartTask(bad());
+    host->StartTask(good());
     Loop::Step(5);
     EXPECT_FALSE(b.IsRunning());
     EXPECT_EQ(other, 3);
 }
 
-TEST_F(CoroutineTest, TaskMayStopItselfFromInside) {
-    Coroutine self;
+TEST_F(TaskTest, TaskMayStopItselfFromInside) {
+    TaskHandle self;
     int steps = 0;
     auto body = [&]() -> Routine {
         while (true) {
@@ -130,7 +130,7 @@ TEST_F(CoroutineTest, TaskMayStopItselfFromInside) {
             co_await NextFrame{};
         }
     };
-    self = host->StartCoroutine(body());
+    self = host->StartTask(body());
     Loop::Step(5);
     EXPECT_EQ(steps, 2);
     EXPECT_FALSE(self.IsRunning());

@@ -103,22 +103,22 @@ inline std::suspend_always Routine::promise_type::await_transform(Routine routin
     return {};
 }
 
-struct CoroutineState;
+struct TaskState;
 
 // Handle of a started step-wise task; reads as finished once it ended or was stopped.
-class Coroutine {
+class TaskHandle {
   public:
-    Coroutine() = default;
-    explicit Coroutine(std::weak_ptr<CoroutineState> s) : state(std::move(s)) {}
+    TaskHandle() = default;
+    explicit TaskHandle(std::weak_ptr<TaskState> s) : state(std::move(s)) {}
     bool IsRunning() const;
     explicit operator bool() const { return !state.expired(); }
-    bool operator==(const Coroutine& other) const {
+    bool operator==(const TaskHandle& other) const {
         return !state.owner_before(other.state) && !other.state.owner_before(state);
     }
-    const std::weak_ptr<CoroutineState>& State() const { return state; }
+    const std::weak_ptr<TaskState>& State() const { return state; }
 
   private:
-    std::weak_ptr<CoroutineState> state;
+    std::weak_ptr<TaskState> state;
 };
 
 // Drives every running step-wise task. Tasks are resumed in the order they
@@ -126,8 +126,8 @@ class Coroutine {
 class Scheduler {
   public:
     // Starts a task owned by a component (or by nobody when owner is null).
-    static Coroutine Start(Component* owner, Routine routine);
-    static void Stop(const Coroutine& coroutine);
+    static TaskHandle Start(Component* owner, Routine routine);
+    static void Stop(const TaskHandle& coroutine);
     static void StopAllOf(const Component* owner);
     static void StopAll();
     // The task slot of a frame (after Update): frame and seconds waits.

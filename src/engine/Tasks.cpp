@@ -1,4 +1,4 @@
-#include "engine/Coroutine.h"
+#include "engine/Tasks.h"
 
 #include <algorithm>
 #include <vector>
@@ -10,7 +10,7 @@
 
 namespace engine {
 
-struct CoroutineState {
+struct TaskState {
     std::shared_ptr<Routine> routine;
     Ref<Component> owner;
     bool hasOwner = false;
@@ -20,28 +20,28 @@ struct CoroutineState {
     double resumeAt = 0;
     int64_t waitFrame = 0;
     std::function<bool()> until;
-    std::shared_ptr<CoroutineState> child;
-    std::weak_ptr<CoroutineState> parent;
+    std::shared_ptr<TaskState> child;
+    std::weak_ptr<TaskState> parent;
 };
 
 namespace {
 
 struct TaskState {
-    std::vector<std::shared_ptr<CoroutineState>> running;
+    std::vector<std::shared_ptr<TaskState>> running;
 };
 
-std::vector<std::shared_ptr<CoroutineState>>& Running() {
+std::vector<std::shared_ptr<TaskState>>& Running() {
     return EngineContext::Get<TaskState>(EngineContext::Part::TASKS).running;
 }
 
-void Finish(const std::shared_ptr<CoroutineState>& state);
+void Finish(const std::shared_ptr<TaskState>& state);
 
-bool OwnerGone(const CoroutineState& state) {
+bool OwnerGone(const TaskState& state) {
     return state.hasOwner && !state.owner.Get();
 }
 
 // Runs one step and records what the task waits for next.
-void Step(const std::shared_ptr<CoroutineState>& state) {
+void Step(const std::shared_ptr<TaskState>& state) {
     if (state->finished) return;
     if (OwnerGone(*state)) {
         Finish(state);
@@ -82,7 +82,7 @@ void Step(const std::shared_ptr<CoroutineState>& state) {
             state->until = std::move(promise.until);
             break;
         case WaitKind::ROUTINE: {
-            auto child = std::make_shared<CoroutineState>();
+            auto child = std::make_shared<TaskState>();
             child->routine = std::move(promise.nested);
             child->owner = state->owner;
             child->hasOwner = state->hasOwner;
@@ -102,7 +102,7 @@ void Step(const std::shared_ptr<CoroutineState>& state) {
     }
 }
 
-void Finish(const std::shared_ptr<CoroutineState>& state) {
+void Finish(const std::shared_ptr<TaskState>& state) {
     if (state->finished) return;
     state->finished = true;
     if (state->child) {
@@ -167,26 +167,26 @@ Routine Routine::FromFunction(std::function<void()> work) {
     co_return;
 }
 
-bool Coroutine::IsRunning() const {
+bool TaskHandle::IsRunning() const {
     auto s = state.lock();
     return s && !s->finished;
 }
 
-Coroutine Scheduler::Start(Component* owner, Routine routine) {
+TaskHandle Scheduler::Start(Component* owner, Routine routine) {
     if (!routine.Valid()) return {};
-    auto state = std::make_shared<CoroutineState>();
+    auto state = std::make_shared<TaskState>();
     state->routine = std::make_shared<Routine>(std::move(routine));
     if (owner) {
         state->owner = Ref<Component>(owner);
         state->hasOwner = true;
     }
     Running().push_back(state);
-    Coroutine handle(state);
+    TaskHandle handle(state);
     Step(state);
     return handle;
 }
 
-void Scheduler::Stop(const Coroutine& coroutine) {
+void Scheduler::Stop(const TaskHandle& coroutine) {
     if (auto s = coroutine.State().lock()) {
         s->parent.reset();
         Finish(s);
