@@ -23,7 +23,7 @@ GameObject* BuildDemoScreen() {
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
 
     GameObject* canvas = GameObject::Create("Canvas", true);
-    canvas->GetRectTransform()->sizeDelta = {1080, 1920};
+    canvas->GetAnchoredRect()->sizeDelta = {1080, 1920};
     canvas->AddComponent<Canvas>();
     canvas->AddComponent<CanvasScaler>();
     canvas->AddComponent<GraphicRaycaster>();

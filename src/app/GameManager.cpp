@@ -60,7 +60,7 @@ void GameManager::Init() {
 }
 
 void GameManager::Start() {
-    engine::DontDestroyOnLoad(GetGameObject());
+    engine::KeepAcrossScenes(GetGameObject());
 }
 
 void GameManager::Update() {

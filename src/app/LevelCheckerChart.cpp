@@ -47,7 +47,7 @@ class ChartScene {
     ChartScene(float width, float height) {
         _root = GameObject::Create("LevelCheckChart", true);
         _root->AddComponent<engine::Canvas>();
-        _root->GetRectTransform()->sizeDelta = {width, height};
+        _root->GetAnchoredRect()->sizeDelta = {width, height};
     }
     ~ChartScene() {
         engine::Destroy(_root);
@@ -59,7 +59,7 @@ class ChartScene {
     GameObject* Place(const std::string& name, float x, float y, float w, float h) {
         GameObject* go = GameObject::Create(name, true);
         go->GetTransform()->SetParent(_root->GetTransform(), false);
-        engine::RectTransform* rt = go->GetRectTransform();
+        engine::AnchoredRect* rt = go->GetAnchoredRect();
         rt->anchorMin = rt->anchorMax = {0, 1};
         rt->pivot = {0, 1};
         rt->anchoredPosition = {x, -y};
@@ -257,7 +257,7 @@ bool WriteDifficultyChart(const std::vector<LevelVerdict>& verdicts, int runsPer
     Text* yTitle = chart.Label("AxisYTitle", "seconds", 0, 0, plotH, 36, 26, INK,
                                Text::Alignment::MIDDLE_CENTER, true);
     // Turned a quarter about its own centre, standing left of the tick labels.
-    engine::RectTransform* rt = yTitle->GetGameObject()->GetRectTransform();
+    engine::AnchoredRect* rt = yTitle->GetGameObject()->GetAnchoredRect();
     rt->pivot = {0.5f, 0.5f};
     rt->anchoredPosition = {30, -(top + plotH / 2)};
     yTitle->GetTransform()->SetLocalEulerAngles({0, 0, 90});

@@ -160,7 +160,7 @@ void GameUI::InitLevel() {
 
 void GameUI::InitStartPos() {
     engine::GameObject* content = itemContent.Get();
-    engine::RectTransform* rect = content ? content->GetRectTransform() : nullptr;
+    engine::AnchoredRect* rect = content ? content->GetAnchoredRect() : nullptr;
     if (!rect || col <= 0) {
         itemSize = 0;
         startX = startY = 0;

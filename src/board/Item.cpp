@@ -57,7 +57,7 @@ void Item::Bind() {
     uiBtn = engine::Ref<engine::Button>(go->GetComponent<engine::Button>());
     image = engine::Ref<engine::Image>(ChildComponent<engine::Image>(go, "Image"));
     bg = engine::Ref<engine::Image>(ChildComponent<engine::Image>(go, "Bg"));
-    rect = engine::Ref<engine::RectTransform>(go->GetRectTransform());
+    rect = engine::Ref<engine::AnchoredRect>(go->GetAnchoredRect());
     engine::Transform* mark = PlatformHelper::FindTheChild(go, "CheckMark");
     checkMark = engine::Ref<engine::GameObject>(mark ? mark->GetGameObject() : nullptr);
     ViewUtils::AddButtonClick(go->GetTransform(), "", [this] { OnClickItem(); });
@@ -85,7 +85,7 @@ void Item::SetItemType(int typeIndex, int type) {
 void Item::SetItemSize(float s) {
     Bind();
     float side = std::floor(s);
-    if (engine::RectTransform* r = rect.Get()) r->SetSize({side, side});
+    if (engine::AnchoredRect* r = rect.Get()) r->SetSize({side, side});
 }
 
 void Item::SetAlpha(float) {

@@ -103,7 +103,7 @@ class Item : public engine::Component,
     engine::Ref<engine::Image> image;         // "Image": the picture, named after its sprite
     engine::Ref<engine::Image> bg;            // "Bg": the tile body
     engine::Ref<engine::Button> uiBtn;        // the button on the tile's root
-    engine::Ref<engine::RectTransform> rect;  // the root's rectangle
+    engine::Ref<engine::AnchoredRect> rect;   // the root's rectangle
     Point pos;         // the grid cell the tile stands in, kept equal to its place in itemList
     GameUIRef gameUI;  // the screen that owns the tile
     engine::Ref<engine::GameObject> checkMark;  // "CheckMark": the selection mark

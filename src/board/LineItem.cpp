@@ -30,11 +30,11 @@ void LineItem::initLine(int index, const PathList& path, int height, Item* cell)
     hideAllLine();
 
     const float length = static_cast<float>(height / 2 + 10);
-    engine::RectTransform* up = lineU.Get() ? lineU->GetRectTransform() : nullptr;
+    engine::AnchoredRect* up = lineU.Get() ? lineU->GetAnchoredRect() : nullptr;
     const float thickness = up ? up->GetSize().y : 0;
     for (const auto* arm : {&lineU, &lineD, &lineL, &lineR})
         if (engine::GameObject* a = arm->Get())
-            if (engine::RectTransform* r = a->GetRectTransform()) r->SetSize({length, thickness});
+            if (engine::AnchoredRect* r = a->GetAnchoredRect()) r->SetSize({length, thickness});
 
     const int count = static_cast<int>(path.size());
     if (index < 0 || index >= count) {

@@ -27,7 +27,7 @@ namespace singleton_detail {
 template <class T, class Make>
 T* FindOrCreate(engine::Ref<T>& instance, Make make) {
     if (T* t = instance.Get()) return t;
-    T* found = engine::FindObjectOfType<T>();
+    T* found = engine::FindFirstOfKind<T>();
     if (!found) found = make()->template AddComponent<T>();
     instance = engine::Ref<T>(found);
     return found;
@@ -91,7 +91,7 @@ class PersistentSingleton : public engine::Component {
         return singleton_detail::FindOrCreate<T>(_instance, [] {
             engine::GameObject* go = engine::GameObject::Create("");
             go->hidden = true;
-            engine::DontDestroyOnLoad(go);
+            engine::KeepAcrossScenes(go);
             return go;
         });
     }
@@ -100,7 +100,7 @@ class PersistentSingleton : public engine::Component {
 
   protected:
     void Awake() override {
-        engine::DontDestroyOnLoad(GetGameObject());
+        engine::KeepAcrossScenes(GetGameObject());
         AllSceneSingletonSet::Add(GetGameObject());
         singleton_detail::RegisterOrLeave(_instance, static_cast<T*>(this));
     }

@@ -17,7 +17,7 @@ namespace engine {
 void RegisterEngineComponents() {
     ComponentRegistry::RegisterAbstract<Component>();
     ComponentRegistry::RegisterAbstract<Transform>();
-    ComponentRegistry::RegisterAbstract<RectTransform>();
+    ComponentRegistry::RegisterAbstract<AnchoredRect>();
     ComponentRegistry::RegisterAbstract<Graphic>();
     ComponentRegistry::Register<Image>();
     ComponentRegistry::Register<Text>();

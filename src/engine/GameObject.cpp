@@ -184,7 +184,7 @@ void Transform::SetPosition(Vector3 world) {
     SetLocalPosition(_parent->WorldToLocalMatrix().MultiplyPoint(world));
 }
 
-Vector3 Transform::GetLossyScale() const {
+Vector3 Transform::GetWorldScale() const {
     Vector3 s = _localScale;
     for (const Transform* p = _parent; p; p = p->_parent)
         s = {s.x * p->_localScale.x, s.y * p->_localScale.y, s.z * p->_localScale.z};
@@ -207,7 +207,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 worldPos, worldScale, worldEuler;
     if (worldPositionStays) {
         worldPos = GetPosition();
-        worldScale = GetLossyScale();
+        worldScale = GetWorldScale();
         worldEuler = GetEulerAngles();
     }
     // Take the object out of its current place; keep it alive meanwhile.
@@ -232,7 +232,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         World::AddRoot(oldScene ? oldScene : World::ActiveScene(), keep);
     }
     if (worldPositionStays) {
-        Vector3 ps = parent ? parent->GetLossyScale() : Vector3::One();
+        Vector3 ps = parent ? parent->GetWorldScale() : Vector3::One();
         auto div = [](float a, float b) { return b == 0 ? a : a / b; };
         _localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
         _localEuler = worldEuler - (parent ? parent->GetEulerAngles() : Vector3());
@@ -242,37 +242,37 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     World::SyncLifecycle(self);
 }
 
-// ------------------------------------------------------------ RectTransform
+// ------------------------------------------------------------ AnchoredRect
 
-std::shared_ptr<Component> RectTransform::Clone() const {
-    return std::make_shared<RectTransform>(*this);
+std::shared_ptr<Component> AnchoredRect::Clone() const {
+    return std::make_shared<AnchoredRect>(*this);
 }
 
-Vector2 RectTransform::ParentSize() const {
-    auto* parent = dynamic_cast<const RectTransform*>(GetParent());
+Vector2 AnchoredRect::ParentSize() const {
+    auto* parent = dynamic_cast<const AnchoredRect*>(GetParent());
     return parent ? parent->GetSize() : Vector2{0, 0};
 }
 
-Vector2 RectTransform::GetSize() const {
+Vector2 AnchoredRect::GetSize() const {
     Vector2 ps = ParentSize();
     return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
             ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
 }
 
-void RectTransform::SetSize(Vector2 size) {
+void AnchoredRect::SetSize(Vector2 size) {
     Vector2 ps = ParentSize();
     sizeDelta = {size.x - ps.x * (anchorMax.x - anchorMin.x),
                  size.y - ps.y * (anchorMax.y - anchorMin.y)};
 }
 
-Rect RectTransform::GetRect() const {
+Rect AnchoredRect::GetRect() const {
     Vector2 size = GetSize();
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
 // The point, in the parent's space, that the anchored position is measured from.
-Vector2 RectTransform::AnchorReference() const {
-    auto* parent = dynamic_cast<const RectTransform*>(GetParent());
+Vector2 AnchoredRect::AnchorReference() const {
+    auto* parent = dynamic_cast<const AnchoredRect*>(GetParent());
     if (!parent) return {0, 0};
     Rect pr = parent->GetRect();
     Vector2 minPos{pr.x + pr.width * anchorMin.x, pr.y + pr.height * anchorMin.y};
@@ -280,18 +280,18 @@ Vector2 RectTransform::AnchorReference() const {
     return {minPos.x + (maxPos.x - minPos.x) * pivot.x, minPos.y + (maxPos.y - minPos.y) * pivot.y};
 }
 
-Vector3 RectTransform::GetLocalPosition() const {
+Vector3 AnchoredRect::GetLocalPosition() const {
     Vector2 ref = AnchorReference();
     return {ref.x + anchoredPosition.x, ref.y + anchoredPosition.y, _localPosition.z};
 }
 
-void RectTransform::SetLocalPosition(Vector3 position) {
+void AnchoredRect::SetLocalPosition(Vector3 position) {
     Vector2 ref = AnchorReference();
     anchoredPosition = {position.x - ref.x, position.y - ref.y};
     _localPosition.z = position.z;
 }
 
-void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
+void AnchoredRect::GetWorldCorners(Vector3 corners[4]) const {
     Rect r = GetRect();
     Matrix4 m = LocalToWorldMatrix();
     corners[0] = m.MultiplyPoint({r.XMin(), r.YMin(), 0});
@@ -300,7 +300,7 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
     corners[3] = m.MultiplyPoint({r.XMax(), r.YMin(), 0});
 }
 
-void RectTransform::Configure(const Json& fields, TemplateContext& context) {
+void AnchoredRect::Configure(const Json& fields, TemplateContext& context) {
     (void)context;
     ReadVector2(fields, "anchorMin", anchorMin);
     ReadVector2(fields, "anchorMax", anchorMax);
@@ -320,12 +320,12 @@ void RectTransform::Configure(const Json& fields, TemplateContext& context) {
 
 // --------------------------------------------------------------- GameObject
 
-GameObject* GameObject::Create(const std::string& name, bool rectTransform) {
+GameObject* GameObject::Create(const std::string& name, bool anchoredRect) {
     std::shared_ptr<GameObject> go(new GameObject());
     go->name = name;
     std::shared_ptr<Transform> t;
-    if (rectTransform)
-        t = std::make_shared<RectTransform>();
+    if (anchoredRect)
+        t = std::make_shared<AnchoredRect>();
     else
         t = std::make_shared<Transform>();
     t->_gameObject = go.get();
@@ -354,8 +354,8 @@ GameObject::~GameObject() {
     }
 }
 
-RectTransform* GameObject::GetRectTransform() const {
-    return dynamic_cast<RectTransform*>(_transform);
+AnchoredRect* GameObject::GetAnchoredRect() const {
+    return dynamic_cast<AnchoredRect*>(_transform);
 }
 
 void GameObject::SetActive(bool active) {
@@ -447,13 +447,13 @@ void Destroy(Component* component) {
 namespace {
 GameObject* CloneTree(const GameObject* original, Transform* parent) {
     GameObject* copy =
-        GameObject::Create(original->name, dynamic_cast<RectTransform*>(original->GetTransform()));
+        GameObject::Create(original->name, dynamic_cast<AnchoredRect*>(original->GetTransform()));
     copy->tag = original->tag;
     copy->layer = original->layer;
     copy->SetActive(original->ActiveSelf());
     // Copy the transform's own values.
-    if (auto* r = original->GetRectTransform()) {
-        auto* cr = copy->GetRectTransform();
+    if (auto* r = original->GetAnchoredRect()) {
+        auto* cr = copy->GetAnchoredRect();
         cr->anchorMin = r->anchorMin;
         cr->anchorMax = r->anchorMax;
         cr->pivot = r->pivot;
@@ -463,7 +463,7 @@ GameObject* CloneTree(const GameObject* original, Transform* parent) {
     if (parent) copy->GetTransform()->SetParent(parent, false);
     Transform* ot = original->GetTransform();
     Transform* ct = copy->GetTransform();
-    if (!dynamic_cast<RectTransform*>(ct)) {
+    if (!dynamic_cast<AnchoredRect*>(ct)) {
         ct->SetLocalPosition(ot->GetLocalPosition());
     } else {
         Vector3 p = ct->GetLocalPosition();
@@ -491,7 +491,7 @@ GameObject* Instantiate(const GameObject* original, Transform* parent, bool worl
     return copy;
 }
 
-void DontDestroyOnLoad(GameObject* object) {
+void KeepAcrossScenes(GameObject* object) {
     if (!object) return;
     GameObject* root = object->GetTransform()->Root()->GetGameObject();
     Scene* persistent = World::PersistentScene();

@@ -17,7 +17,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
-class RectTransform;
+class AnchoredRect;
 class Scene;
 class TemplateContext;
 namespace detail {
@@ -158,7 +158,7 @@ class Transform : public Component {
 
     Vector3 GetPosition() const;
     void SetPosition(Vector3 world);
-    Vector3 GetLossyScale() const;
+    Vector3 GetWorldScale() const;
     Vector3 GetEulerAngles() const;
     Matrix4 LocalMatrix() const;
     Matrix4 LocalToWorldMatrix() const;
@@ -178,9 +178,9 @@ class Transform : public Component {
 
 // The transform of UI objects: a rectangle placed by anchors relative to the
 // parent's rectangle. The local position is that of the pivot.
-class RectTransform : public Transform {
+class AnchoredRect : public Transform {
   public:
-    static constexpr const char* KIND = "RectTransform";
+    static constexpr const char* KIND = "AnchoredRect";
     const char* KindName() const override { return KIND; }
     std::shared_ptr<Component> Clone() const override;
 
@@ -212,7 +212,7 @@ class RectTransform : public Transform {
 class GameObject : public Object {
   public:
     // Creates an active object at the root of the active scene.
-    static GameObject* Create(const std::string& name = "GameObject", bool rectTransform = false);
+    static GameObject* Create(const std::string& name = "GameObject", bool anchoredRect = false);
     // The first active object of the loaded scenes with this tag, or null.
     static GameObject* FindWithTag(const std::string& tag);
 
@@ -223,7 +223,7 @@ class GameObject : public Object {
     bool hidden = false;
 
     Transform* GetTransform() const { return _transform; }
-    RectTransform* GetRectTransform() const;
+    AnchoredRect* GetAnchoredRect() const;
 
     bool ActiveSelf() const { return _activeSelf; }
     bool ActiveInHierarchy() const { return _activeInHierarchy; }
@@ -304,10 +304,10 @@ void Destroy(Component* component);
 GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
                         bool worldPositionStays = false);
 // Marks the object's root to survive scene changes.
-void DontDestroyOnLoad(GameObject* object);
+void KeepAcrossScenes(GameObject* object);
 
 template <class T>
-T* FindObjectOfType(bool includeInactive = false);
+T* FindFirstOfKind(bool includeInactive = false);
 
 // Component kinds by name.
 class ComponentRegistry {
@@ -342,7 +342,7 @@ T* Component::GetComponent() const {
 
 namespace engine {
 template <class T>
-T* FindObjectOfType(bool includeInactive) {
+T* FindFirstOfKind(bool includeInactive) {
     T* found = nullptr;
     World::ForEachObject(includeInactive, [&](GameObject* go) {
         if (found) return;

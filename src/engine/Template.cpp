@@ -78,8 +78,8 @@ GameObject* BuildNode(const Json& node, Transform* parent, TemplateContext& cont
     ReadBool(node, "active", active);
     go->SetActive(active);
     if (node.contains("rect")) {
-        if (go->GetRectTransform())
-            go->GetRectTransform()->Configure(node["rect"], context);
+        if (go->GetAnchoredRect())
+            go->GetAnchoredRect()->Configure(node["rect"], context);
         else
             Log::Warning("Template node has no rectangle transform: " + go->name);
     }

@@ -461,7 +461,7 @@ TweenHandle DOMoveY(Transform* transform, float end, float duration) {
     return MoveAxis(transform, 1, true, end, duration);
 }
 
-TweenHandle DOAnchorPos(RectTransform* transform, Vector2 end, float duration) {
+TweenHandle DOAnchorPos(AnchoredRect* transform, Vector2 end, float duration) {
     if (Missing(transform, "DOAnchorPos")) return {};
     return Register(
         MakeValue<Vector2>([transform] { return transform->anchoredPosition; },

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Transform;
-class RectTransform;
+class AnchoredRect;
 class Graphic;
 class Image;
 class CanvasGroup;
@@ -222,7 +222,7 @@ TweenHandle DOLocalMoveY(Transform* transform, float end, float duration);
 TweenHandle DOMove(Transform* transform, Vector3 end, float duration);
 TweenHandle DOMoveX(Transform* transform, float end, float duration);
 TweenHandle DOMoveY(Transform* transform, float end, float duration);
-TweenHandle DOAnchorPos(RectTransform* transform, Vector2 end, float duration);
+TweenHandle DOAnchorPos(AnchoredRect* transform, Vector2 end, float duration);
 TweenHandle DOScale(Transform* transform, Vector3 end, float duration);
 TweenHandle DOScale(Transform* transform, float end, float duration);
 // Shakes the local scale around its start (first towards start + punch) with

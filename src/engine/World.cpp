@@ -22,7 +22,7 @@ struct WorldState {
     bool inFrame = false;
     std::string pendingScene;
     bool hasPendingScene = false;
-    std::shared_ptr<AsyncOperation> async;
+    std::shared_ptr<SceneLoadProgress> async;
     int asyncFrames = 0;
 
     // The components with per-frame work, in tree order, whatever their
@@ -177,9 +177,9 @@ void World::LoadScene(const std::string& name) {
     s.hasPendingScene = true;
 }
 
-std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name) {
+std::shared_ptr<SceneLoadProgress> World::LoadSceneAsync(const std::string& name) {
     WorldState& s = State();
-    auto op = std::make_shared<AsyncOperation>();
+    auto op = std::make_shared<SceneLoadProgress>();
     op->_sceneName = name;
     if (!s.builders.count(name)) {
         Log::Error("Scene is not registered: " + name);

@@ -32,7 +32,7 @@ class Scene {
 };
 
 // A scene load in the background; activation waits for allowSceneActivation.
-class AsyncOperation {
+class SceneLoadProgress {
   public:
     float progress = 0;
     bool allowSceneActivation = true;
@@ -57,7 +57,7 @@ class World {
     static void LoadScene(const std::string& name);
     // Loads in the background over a few frames; progress stops at 0.9 until
     // allowSceneActivation, then the switch happens at the end of a frame.
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    static std::shared_ptr<SceneLoadProgress> LoadSceneAsync(const std::string& name);
     static Scene* ActiveScene();
     static Scene* PersistentScene();
 

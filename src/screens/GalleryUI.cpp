@@ -78,7 +78,7 @@ void GalleryUI::InitItems() {
         card->name = "GalleryItem" + std::to_string(gd.id);
         engine::Transform* item = card->GetTransform();
         // Cards stack downwards from where the template puts the first one.
-        if (engine::RectTransform* rect = card->GetRectTransform())
+        if (engine::AnchoredRect* rect = card->GetAnchoredRect())
             rect->anchoredPosition.y -=
                 static_cast<float>(_cards.size()) * (rect->GetSize().y + CARD_GAP);
         _cards.push_back({engine::Ref<engine::Transform>(item), gd});

@@ -17,7 +17,7 @@ float Clamp(float value, float lo, float hi) {
 }
 
 engine::Vector2 SizeOf(const engine::Transform* transform) {
-    auto* rect = dynamic_cast<const engine::RectTransform*>(transform);
+    auto* rect = dynamic_cast<const engine::AnchoredRect*>(transform);
     return rect ? rect->GetSize() : engine::Vector2{};
 }
 

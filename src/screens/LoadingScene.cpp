@@ -15,7 +15,7 @@ void BuildLoadingScene() {
 
     engine::GameObject* canvas = engine::GameObject::Create("Canvas", true);
     canvas->layer = 5;
-    canvas->GetRectTransform()->sizeDelta = {1080, 1920};
+    canvas->GetAnchoredRect()->sizeDelta = {1080, 1920};
     canvas->AddComponent<engine::Canvas>();
     // The view fits its content to the screen itself, so the canvas only
     // matches the width and is never letterboxed.

@@ -3,7 +3,7 @@
 #include "ui/UIManager.h"
 
 void SceneManagerHelper::Start() {
-    engine::DontDestroyOnLoad(GetGameObject());
+    engine::KeepAcrossScenes(GetGameObject());
 }
 
 void SceneManagerHelper::StartLoadScene(const std::string& name) {

@@ -15,7 +15,7 @@ class SceneManagerHelper : public SceneSingleton<SceneManagerHelper> {
     static constexpr const char* WAITING_TEXT = "加载中……";
 
     std::string sceneName;
-    std::shared_ptr<engine::AsyncOperation> async;
+    std::shared_ptr<engine::SceneLoadProgress> async;
     // The progress shown and the progress the load reports.
     float currentProgress = 0;
     float targetProgress = 0;

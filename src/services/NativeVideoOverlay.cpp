@@ -30,7 +30,7 @@ engine::GameObject* Child(engine::GameObject* parent, const char* name) {
     return go;
 }
 
-void Stretch(engine::RectTransform* rect) {
+void Stretch(engine::AnchoredRect* rect) {
     rect->anchorMin = {0, 0};
     rect->anchorMax = {1, 1};
     rect->sizeDelta = {0, 0};
@@ -40,7 +40,7 @@ void Stretch(engine::RectTransform* rect) {
 engine::Text* Label(engine::GameObject* parent, const char* name, const std::string& text,
                     int fontSize, float y) {
     engine::GameObject* go = Child(parent, name);
-    engine::RectTransform* rect = go->GetRectTransform();
+    engine::AnchoredRect* rect = go->GetAnchoredRect();
     rect->sizeDelta = {900, static_cast<float>(fontSize) * 2};
     rect->anchoredPosition = {0, y};
     auto* label = go->AddComponent<engine::Text>();
@@ -59,8 +59,8 @@ NativeVideoOverlay* NativeVideoOverlay::Play(float seconds) {
     engine::GameObject* root = engine::GameObject::Create(OBJECT_NAME, true);
     root->layer = UI_LAYER;
     // A video that started in one scene finishes in the next.
-    engine::DontDestroyOnLoad(root);
-    root->GetRectTransform()->sizeDelta = {1080, 1920};
+    engine::KeepAcrossScenes(root);
+    root->GetAnchoredRect()->sizeDelta = {1080, 1920};
     auto* camera = root->AddComponent<engine::Camera>();
     camera->depth = CAMERA_DEPTH;
     auto* canvas = root->AddComponent<engine::Canvas>();
@@ -71,11 +71,11 @@ NativeVideoOverlay* NativeVideoOverlay::Play(float seconds) {
 
     // The dim catches every press, so nothing below can be tapped meanwhile.
     engine::GameObject* dim = Child(root, "Dim");
-    Stretch(dim->GetRectTransform());
+    Stretch(dim->GetAnchoredRect());
     dim->AddComponent<engine::Image>()->color = DIM;
 
     engine::GameObject* screen = Child(root, "Screen");
-    screen->GetRectTransform()->sizeDelta = {960, 540};
+    screen->GetAnchoredRect()->sizeDelta = {960, 540};
     screen->AddComponent<engine::Image>()->color = SCREEN;
     Label(screen, "Title", TITLE, 56, 110);
     engine::Text* countdown = Label(screen, "Countdown", "", 120, -70);

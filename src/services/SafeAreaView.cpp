@@ -11,7 +11,7 @@ namespace {
 
 // A list of paths from the template's root, resolved once the whole tree exists.
 void ReadTransforms(const engine::Json& fields, const char* key,
-                    std::vector<engine::Ref<engine::RectTransform>>& out,
+                    std::vector<engine::Ref<engine::AnchoredRect>>& out,
                     engine::TemplateContext& context) {
     if (!fields.contains(key) || !fields[key].is_array()) return;
     std::vector<std::string> paths;
@@ -22,7 +22,7 @@ void ReadTransforms(const engine::Json& fields, const char* key,
         for (const std::string& path : paths) {
             engine::Transform* t = context.Resolve(path);
             if (!t) continue;
-            engine::RectTransform* rect = t->GetGameObject()->GetRectTransform();
+            engine::AnchoredRect* rect = t->GetGameObject()->GetAnchoredRect();
             if (!rect) {
                 engine::Log::Warning("A fitted area needs a rectangle transform: " + path);
                 continue;
@@ -32,9 +32,9 @@ void ReadTransforms(const engine::Json& fields, const char* key,
     });
 }
 
-engine::RectTransform* Bar(engine::RectTransform* mask, const char* name) {
+engine::AnchoredRect* Bar(engine::AnchoredRect* mask, const char* name) {
     engine::Transform* bar = mask->Find(name);
-    return bar ? bar->GetGameObject()->GetRectTransform() : nullptr;
+    return bar ? bar->GetGameObject()->GetAnchoredRect() : nullptr;
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ void SafeAreaView::ResetSafeArea() {
     // Centres the area in a safe rectangle that leaves more on one side.
     const float posX = matchWidth * ((safe.XMin() - (w - safe.XMax())) / w) * 0.5f;
     for (const auto& ref : areas) {
-        engine::RectTransform* area = ref.Get();
+        engine::AnchoredRect* area = ref.Get();
         if (!area) continue;
         area->anchorMin = {0.5f, 0.5f};
         area->anchorMax = {0.5f, 0.5f};
@@ -101,7 +101,7 @@ engine::Routine SafeAreaView::ResetMaskArea(engine::Vector2 areaPos, engine::Vec
     co_await engine::EndOfFrame{};
     areaSize = {areaSize.x * areaScale.x, areaSize.y * areaScale.y};
     for (const auto& ref : maskAreas) {
-        engine::RectTransform* mask = ref.Get();
+        engine::AnchoredRect* mask = ref.Get();
         if (!mask) continue;
         const engine::Vector2 size = mask->GetSize();
         const float visibleWidth = areaSize.y * maxShowWidthRatio;
@@ -115,12 +115,12 @@ engine::Routine SafeAreaView::ResetMaskArea(engine::Vector2 areaPos, engine::Vec
     }
 }
 
-void SafeAreaView::SetWidth(engine::RectTransform* transform, float width) {
+void SafeAreaView::SetWidth(engine::AnchoredRect* transform, float width) {
     if (!transform) return;
     transform->SetSize({std::max(width, 0.0f), transform->GetSize().y});
 }
 
-void SafeAreaView::SetHeight(engine::RectTransform* transform, float height) {
+void SafeAreaView::SetHeight(engine::AnchoredRect* transform, float height) {
     if (!transform) return;
     transform->SetSize({transform->GetSize().x, height});
 }

@@ -19,9 +19,9 @@ class SafeAreaView : public engine::Component {
     PL_COMPONENT(SafeAreaView)
   public:
     // The areas to fit.
-    std::vector<engine::Ref<engine::RectTransform>> areas;
+    std::vector<engine::Ref<engine::AnchoredRect>> areas;
     // Each has the direct children "Left", "Right", "Top" and "Bottom", its bars.
-    std::vector<engine::Ref<engine::RectTransform>> maskAreas;
+    std::vector<engine::Ref<engine::AnchoredRect>> maskAreas;
     float matchWidth = 1080;
     // Smallest width / height: the tallest area is matchWidth / minRatio (2160).
     float minRatio = 0.5f;
@@ -43,9 +43,9 @@ class SafeAreaView : public engine::Component {
                                   engine::Vector3 areaScale);
 
     // The transform's width, never below 0; its height stays.
-    static void SetWidth(engine::RectTransform* transform, float width);
+    static void SetWidth(engine::AnchoredRect* transform, float width);
     // The transform's height as given; its width stays.
-    static void SetHeight(engine::RectTransform* transform, float height);
+    static void SetHeight(engine::AnchoredRect* transform, float height);
 
     void Configure(const engine::Json& fields, engine::TemplateContext& context) override;
 

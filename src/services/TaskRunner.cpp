@@ -10,7 +10,7 @@ TaskRunner* TaskRunner::Instance() {
     engine::GameObject* go = engine::GameObject::Create("TaskRunner");
     TaskRunner* runner = go->AddComponent<TaskRunner>();
     instance = engine::Ref<TaskRunner>(runner);
-    engine::DontDestroyOnLoad(go);
+    engine::KeepAcrossScenes(go);
     return runner;
 }
 

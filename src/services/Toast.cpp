@@ -37,8 +37,8 @@ Toast* Toast::Show(const std::string& text) {
     }
     engine::GameObject* root = engine::GameObject::Create(OBJECT_NAME, true);
     root->layer = UI_LAYER;
-    engine::DontDestroyOnLoad(root);
-    root->GetRectTransform()->sizeDelta = {1080, 1920};
+    engine::KeepAcrossScenes(root);
+    root->GetAnchoredRect()->sizeDelta = {1080, 1920};
     auto* camera = root->AddComponent<engine::Camera>();
     camera->depth = CAMERA_DEPTH;
     auto* canvas = root->AddComponent<engine::Canvas>();
@@ -51,8 +51,8 @@ Toast* Toast::Show(const std::string& text) {
     fade->interactable = false;
 
     engine::GameObject* pill = Child(root, "Pill");
-    pill->GetRectTransform()->sizeDelta = PILL_SIZE;
-    pill->GetRectTransform()->anchoredPosition = {0, PILL_Y};
+    pill->GetAnchoredRect()->sizeDelta = PILL_SIZE;
+    pill->GetAnchoredRect()->anchoredPosition = {0, PILL_Y};
     auto* image = pill->AddComponent<engine::Image>();
     image->sprite = engine::Assets::Load<engine::Sprite>(PILL_SPRITE);
     image->type = engine::Image::ImageType::SLICED;
@@ -60,7 +60,7 @@ Toast* Toast::Show(const std::string& text) {
     image->raycastTarget = false;
 
     engine::GameObject* labelObject = Child(pill, "Text");
-    labelObject->GetRectTransform()->sizeDelta = {PILL_SIZE.x - 60, PILL_SIZE.y};
+    labelObject->GetAnchoredRect()->sizeDelta = {PILL_SIZE.x - 60, PILL_SIZE.y};
     auto* label = labelObject->AddComponent<engine::Text>();
     label->text = text;
     label->fontSize = FONT_SIZE;

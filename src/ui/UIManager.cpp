@@ -69,7 +69,7 @@ UIManager* UIManager::GetInstance() {
     engine::GameObject* go = engine::GameObject::Create("_UIManager");
     UIManager* manager = go->AddComponent<UIManager>();
     _Instance = engine::Ref<UIManager>(manager);
-    engine::DontDestroyOnLoad(go);
+    engine::KeepAcrossScenes(go);
     return manager;
 }
 
@@ -87,7 +87,7 @@ void UIManager::InitRootCanvasLoading() {
     }
     if (canvasObject) {
         uiCanvas = canvasObject->GetComponent<engine::Canvas>();
-        engine::DontDestroyOnLoad(canvasObject);
+        engine::KeepAcrossScenes(canvasObject);
     } else {
         engine::Log::Error(std::string("The UI canvas could not be built: ") +
                            SysDefine::SYS_PATH_CANVAS);
@@ -104,7 +104,7 @@ void UIManager::InitRootCanvasLoading() {
         camera->depth = 100;
         uiCamera = camera;
         if (engine::Canvas* canvas = uiCanvas.Get()) canvas->worldCamera = camera;
-        engine::DontDestroyOnLoad(cameraObject);
+        engine::KeepAcrossScenes(cameraObject);
     }
     engine::GameObject* tagged = engine::GameObject::FindWithTag(SysDefine::SYS_TAG_CANVAS);
     _CanvasTransform = tagged ? tagged->GetTransform() : nullptr;

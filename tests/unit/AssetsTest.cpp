@@ -89,7 +89,7 @@ TEST_F(AssetsTest, ViewTemplateBuildsTreeWithComponentsAndInactiveChildren) {
     Transform* label = card->GetTransform()->Find("Label");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetGameObject()->GetComponent<Text>()->text, "你好 PairLink");
-    EXPECT_EQ(label->GetGameObject()->GetRectTransform()->GetSize(), Vector2(200, 100));
+    EXPECT_EQ(label->GetGameObject()->GetAnchoredRect()->GetSize(), Vector2(200, 100));
     Transform* deep = card->GetTransform()->Find("Hidden/Deep");
     ASSERT_NE(deep, nullptr);
     EXPECT_FALSE(deep->GetGameObject()->ActiveInHierarchy());

@@ -41,7 +41,7 @@ class DesktopNativeTest : public NativeTest {
     // camera drawn late, with a button-sized image on it.
     static void AddFormCanvas() {
         auto* go = engine::GameObject::Create("UICanvas", true);
-        go->GetRectTransform()->sizeDelta = {1080, 1920};
+        go->GetAnchoredRect()->sizeDelta = {1080, 1920};
         auto* camera = go->AddComponent<engine::Camera>();
         camera->depth = 100;
         auto* canvas = go->AddComponent<engine::Canvas>();
@@ -118,7 +118,7 @@ TEST_F(DesktopNativeTest, SimulatedVideoCoversTheGameForThreeSecondsThenPays) {
     EXPECT_TRUE(dim->raycastTarget);
     // A video is opaque and fills the screen: nothing of the game shows through.
     EXPECT_EQ(dim->color.a, 1.0f);
-    auto* rect = overlay->GetTransform()->Find("Dim")->GetGameObject()->GetRectTransform();
+    auto* rect = overlay->GetTransform()->Find("Dim")->GetGameObject()->GetAnchoredRect();
     EXPECT_EQ(rect->anchorMin, (engine::Vector2{0, 0}));
     EXPECT_EQ(rect->anchorMax, (engine::Vector2{1, 1}));
     auto* screen =

@@ -420,8 +420,8 @@ class DrawShortcutsTest : public DrawingTest {
     Image* AddImage(Vector2 pos, Vector2 size, std::shared_ptr<Sprite> sprite) {
         auto* go = GameObject::Create("Image", true);
         go->GetTransform()->SetParent(canvas->GetTransform(), false);
-        go->GetRectTransform()->anchoredPosition = pos;
-        go->GetRectTransform()->sizeDelta = size;
+        go->GetAnchoredRect()->anchoredPosition = pos;
+        go->GetAnchoredRect()->sizeDelta = size;
         auto* image = go->AddComponent<Image>();
         image->sprite = std::move(sprite);
         return image;
@@ -450,8 +450,8 @@ TEST_F(DrawShortcutsTest, CoveredGraphicsAreSkippedAndShowAgainWhenUncovered) {
     EXPECT_SAME_PICTURE(twins, "covered");
     EXPECT_EQ(twins.Fast().CoveredGraphics(), 2);
     cover->GetGameObject()->SetActive(false);
-    hidden->GetGameObject()->GetRectTransform()->sizeDelta = {128,
-                                                              128};  // its own size on this screen
+    hidden->GetGameObject()->GetAnchoredRect()->sizeDelta = {128,
+                                                             128};  // its own size on this screen
     EXPECT_SAME_PICTURE(twins, "uncovered again, at its own size");
     EXPECT_EQ(twins.Fast().CoveredGraphics(), 0);
     hidden->color = {1, 1, 1, 0.5f};

@@ -65,7 +65,7 @@ class EngineContextTest : public ::testing::Test {
         moverRef = mover;
         mover->AddComponent<Watched>();
         GameObject* kept = GameObject::Create("kept");
-        DontDestroyOnLoad(kept);
+        KeepAcrossScenes(kept);
         Transform* t = mover->GetTransform();
         Tweens::To<float>([t] { return t->GetLocalPosition().x; },
                           [t](float x) {

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         WorkCase{"inherited_update", Factory<InheritsUpdate>(), Component::FRAME_UPDATE},
         WorkCase{"undeclared_derived_kind", Factory<Undeclared>(), Component::FRAME_ALL},
         WorkCase{"transform", Factory<Transform>(), 0},
-        WorkCase{"rect_transform", Factory<RectTransform>(), 0},
+        WorkCase{"rect_transform", Factory<AnchoredRect>(), 0},
         WorkCase{"image", Factory<Image>(), 0},
         WorkCase{"canvas_scaler", Factory<CanvasScaler>(), Component::FRAME_UPDATE},
         WorkCase{"audio_source", Factory<AudioSource>(), Component::FRAME_LATE_UPDATE}),
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "b.Update", "a.Update", "b.LateUpdate", "a.LateUpdate"}},
         StepCase{"kept_across_scenes_runs_after_the_active_scene",
                  [](GameObject* a, GameObject*) {
-                     DontDestroyOnLoad(a);
+                     KeepAcrossScenes(a);
                      return [] {};
                  },
                  {"b.Start", "a.Start", "b.Update", "a.Update", "b.LateUpdate", "a.LateUpdate",
@@ -304,7 +304,7 @@ TEST_F(FrameListsTest, AgreesWithAWalkOfTheTreeAfterRandomChanges) {
                         if (auto* s = go->GetComponent<Stepper>()) Destroy(s);
                     break;
                 case 9:
-                    if (go) DontDestroyOnLoad(go);
+                    if (go) KeepAcrossScenes(go);
                     break;
             }
         }

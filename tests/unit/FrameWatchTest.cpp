@@ -76,8 +76,8 @@ class FrameWatchTest : public DrawingTest {
                              Vector2 size) {
         auto* go = GameObject::Create(name, true);
         go->GetTransform()->SetParent(parent->GetTransform(), false);
-        go->GetRectTransform()->anchoredPosition = pos;
-        go->GetRectTransform()->sizeDelta = size;
+        go->GetAnchoredRect()->anchoredPosition = pos;
+        go->GetAnchoredRect()->sizeDelta = size;
         return go;
     }
 
@@ -120,7 +120,7 @@ TEST_F(FrameWatchTest, AnIdleSceneStaysUnchangedAfterItsFirstFrame) {
     // Writing the values that are there already changes nothing.
     label->text = std::string("Level ") + "3";
     image->color = image->color;
-    tile->GetRectTransform()->anchoredPosition = {-100, 0};
+    tile->GetAnchoredRect()->anchoredPosition = {-100, 0};
     EXPECT_EQ(Count(Frames(5)), 0);
 }
 
@@ -136,19 +136,19 @@ TEST_F(FrameWatchTest, EveryChangeToWhatIsDrawnShowsInTheNextRecordOnly) {
          }},
         {"position",
          [&] {
-             tile->GetRectTransform()->anchoredPosition = {-90, 0};
+             tile->GetAnchoredRect()->anchoredPosition = {-90, 0};
          }},
         {"size",
          [&] {
-             tile->GetRectTransform()->sizeDelta = {180, 200};
+             tile->GetAnchoredRect()->sizeDelta = {180, 200};
          }},
         {"anchors of the parent",
          [&] {
-             panel->GetRectTransform()->anchorMin = {0.4f, 0.5f};
+             panel->GetAnchoredRect()->anchorMin = {0.4f, 0.5f};
          }},
         {"pivot",
          [&] {
-             tile->GetRectTransform()->pivot = {0, 0};
+             tile->GetAnchoredRect()->pivot = {0, 0};
          }},
         {"parent scale",
          [&] {
@@ -248,7 +248,7 @@ TEST_F(FrameWatchTest, InvalidatingOrMarkingDrawsAnUnchangedPicture) {
 
 TEST_F(FrameWatchTest, ATweenChangesEveryFrameWhileItMovesAndNotDuringItsDelay) {
     Frames(1);
-    TweenHandle move = DOAnchorPos(tile->GetRectTransform(), {100, 100}, 0.5f).SetDelay(0.25f);
+    TweenHandle move = DOAnchorPos(tile->GetAnchoredRect(), {100, 100}, 0.5f).SetDelay(0.25f);
     std::vector<bool> frames = Frames(15);  // the delay
     EXPECT_EQ(Count(frames), 0);
     EXPECT_TRUE(move.IsActive());

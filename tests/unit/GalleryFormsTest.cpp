@@ -68,8 +68,8 @@ TEST_F(GalleryFormsTest, CardsComeInTableOrderAndFitInsideTheList) {
         EXPECT_EQ(gallery->CardOf(gd.id), card);
         EXPECT_EQ(TextOf(card, "Title"), gd.name);
         ExpectPaths(card, CardPaths());
-        auto* rect = dynamic_cast<engine::RectTransform*>(card);
-        auto* list = dynamic_cast<engine::RectTransform*>(content);
+        auto* rect = dynamic_cast<engine::AnchoredRect*>(card);
+        auto* list = dynamic_cast<engine::AnchoredRect*>(content);
         ASSERT_NE(rect, nullptr);
         ASSERT_NE(list, nullptr);
         // The card's rectangle in the list's own space.

@@ -58,7 +58,7 @@ TEST_F(GameUITest, FreshLevelOfEightByFiveDealsTwentyPairsInATenBySevenGrid) {
     // The tile columns fill the container's width; the ring sits a quarter
     // cell closer than a full step.
     const float s = game->itemSize;
-    EXPECT_FLOAT_EQ(s * 5, game->itemContent->GetRectTransform()->GetRect().width);
+    EXPECT_FLOAT_EQ(s * 5, game->itemContent->GetAnchoredRect()->GetRect().width);
     EXPECT_FLOAT_EQ(game->GetItemPos(1, 2).x - game->GetItemPos(1, 1).x, s);
     EXPECT_FLOAT_EQ(game->GetItemPos(1, 1).y - game->GetItemPos(2, 1).y, s);
     EXPECT_FLOAT_EQ(game->GetItemPos(1, 1).x - game->GetItemPos(1, 0).x, s * 0.75f);

@@ -77,7 +77,7 @@ class InputTest : public EngineTest {
 
     static GameObject* RootCanvas(const std::string& name, int sortingOrder) {
         GameObject* go = GameObject::Create(name, true);
-        RectTransform* rt = go->GetRectTransform();
+        AnchoredRect* rt = go->GetAnchoredRect();
         rt->pivot = {0, 0};
         rt->sizeDelta = {1080, 1920};
         go->AddComponent<Canvas>()->sortingOrder = sortingOrder;
@@ -88,7 +88,7 @@ class InputTest : public EngineTest {
     static GameObject* Box(GameObject* parent, const std::string& name, Rect r) {
         GameObject* go = GameObject::Create(name, true);
         go->GetTransform()->SetParent(parent->GetTransform(), false);
-        RectTransform* rt = go->GetRectTransform();
+        AnchoredRect* rt = go->GetAnchoredRect();
         rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
         rt->sizeDelta = {r.width, r.height};
         rt->anchoredPosition = {r.x, r.y};
@@ -389,7 +389,7 @@ TEST_F(InputTest, PixelsMapToAScaledCanvasAndBack) {
     // A canvas placed the way a scaler places one on a half-size screen.
     Screen::SetSize(540, 960);
     GameObject* canvas = GameObject::Create("Canvas", true);
-    canvas->GetRectTransform()->sizeDelta = {1080, 1920};
+    canvas->GetAnchoredRect()->sizeDelta = {1080, 1920};
     canvas->GetTransform()->SetLocalScale({0.5f, 0.5f, 1});
     canvas->GetTransform()->SetLocalPosition({270, 480, 0});
     canvas->AddComponent<Canvas>();

@@ -54,7 +54,7 @@ TEST_F(ItemTest, ANewTileFindsItsPartsAndShowsNoMarkOrBomb) {
     EXPECT_EQ(tile->uiBtn.Get(), tile->GetGameObject()->GetComponent<engine::Button>());
     EXPECT_EQ(tile->image.Get(), Part(tile, "Image")->GetComponent<engine::Image>());
     EXPECT_EQ(tile->bg.Get(), Part(tile, "Bg")->GetComponent<engine::Image>());
-    EXPECT_EQ(tile->rect.Get(), tile->GetGameObject()->GetRectTransform());
+    EXPECT_EQ(tile->rect.Get(), tile->GetGameObject()->GetAnchoredRect());
     EXPECT_EQ(tile->checkMark.Get(), Part(tile, "CheckMark"));
     EXPECT_FALSE(tile->checkMark->ActiveSelf());
     EXPECT_FALSE(Part(tile, "Bg/Bomb")->ActiveSelf());
@@ -155,7 +155,7 @@ TEST_F(ItemTest, SizeIsWholePixelsAndSetAlphaAlwaysHides) {
     EXPECT_EQ(tile->rect->GetSize().x, 101);
     EXPECT_EQ(tile->rect->GetSize().y, 101);
     // The parts follow the tile's square.
-    EXPECT_EQ(Part(tile, "Bg")->GetRectTransform()->GetSize().x, 101);
+    EXPECT_EQ(Part(tile, "Bg")->GetAnchoredRect()->GetSize().x, 101);
 
     EXPECT_EQ(tile->GetGameObject()->GetComponent<engine::CanvasGroup>(), nullptr);
     tile->SetAlpha(1);
@@ -353,7 +353,7 @@ class ItemTapTest : public ItemTest {
         engine::Input::Reset();
         GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
         canvas = GameObject::Create("Canvas", true);
-        auto* rt = canvas->GetRectTransform();
+        auto* rt = canvas->GetAnchoredRect();
         rt->sizeDelta = {1080, 1920};
         canvas->AddComponent<engine::Canvas>();
         canvas->AddComponent<engine::GraphicRaycaster>();
@@ -390,7 +390,7 @@ TEST_F(ItemTapTest, PressReleaseAndClickGoThroughThePointer) {
     // A pop-up's mask over the board catches the pointer.
     tile->CancleClick();
     GameObject* mask = GameObject::Create("Mask", true);
-    auto* mrt = mask->GetRectTransform();
+    auto* mrt = mask->GetAnchoredRect();
     mrt->sizeDelta = {1080, 1920};
     mask->AddComponent<engine::Canvas>()->sortingOrder = 5;
     mask->AddComponent<engine::Image>()->color = engine::Color::Clear();

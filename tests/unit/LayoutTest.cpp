@@ -121,11 +121,11 @@ TEST_F(LayoutTest, AnchorsAndPivotsPlaceTheRectangle) {
     for (const Case& c : cases) {
         World::Reset();
         auto* parent = Ui("parent");
-        auto* prt = parent->GetRectTransform();
+        auto* prt = parent->GetAnchoredRect();
         prt->sizeDelta = {200, 100};
         prt->pivot = c.parentPivot;
         auto* child = Ui("child", parent);
-        auto* rt = child->GetRectTransform();
+        auto* rt = child->GetAnchoredRect();
         rt->anchorMin = c.anchorMin;
         rt->anchorMax = c.anchorMax;
         rt->pivot = c.pivot;
@@ -162,7 +162,7 @@ TEST_F(LayoutTest, WorldCornersUnderAScaledCanvasAreWindowPixels) {
     };
     for (const Case& c : cases) {
         auto* child = Ui(c.name, canvas);
-        auto* rt = child->GetRectTransform();
+        auto* rt = child->GetAnchoredRect();
         rt->anchorMin = c.anchorMin;
         rt->anchorMax = c.anchorMax;
         rt->pivot = c.pivot;
@@ -201,7 +201,7 @@ TEST_F(LayoutTest, CanvasScalerMatchesWidthAndLetterboxesWideWindows) {
     };
     auto* canvas = ScaledCanvas();
     auto* scaler = canvas->GetComponent<CanvasScaler>();
-    auto* rt = canvas->GetRectTransform();
+    auto* rt = canvas->GetAnchoredRect();
     for (const Case& c : cases) {
         const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) +
                                  (c.letterbox ? "" : " unboxed");
@@ -234,13 +234,13 @@ TEST_F(LayoutTest, CanvasScalerMatchesWidthAndLetterboxesWideWindows) {
 TEST_F(LayoutTest, PointerInTheLetterboxBarsMissesTheCanvas) {
     auto* canvas = ScaledCanvas();
     auto* full = Ui("Full", canvas);
-    full->GetRectTransform()->anchorMin = {0, 0};
-    full->GetRectTransform()->anchorMax = {1, 1};
-    full->GetRectTransform()->sizeDelta = {0, 0};
+    full->GetAnchoredRect()->anchorMin = {0, 0};
+    full->GetAnchoredRect()->anchorMax = {1, 1};
+    full->GetAnchoredRect()->sizeDelta = {0, 0};
     full->AddComponent<Image>();
     auto* corner = Ui("Corner", canvas);
-    corner->GetRectTransform()->anchorMin = corner->GetRectTransform()->anchorMax = {0, 1};
-    corner->GetRectTransform()->pivot = {0, 1};
+    corner->GetAnchoredRect()->anchorMin = corner->GetAnchoredRect()->anchorMax = {0, 1};
+    corner->GetAnchoredRect()->pivot = {0, 1};
     corner->AddComponent<Image>();
 
     Screen::SetSize(1200, 900);

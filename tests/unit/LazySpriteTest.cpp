@@ -119,7 +119,7 @@ class LazySpriteTest : public DrawingTest {
     Image* FullScreenImage(GameObject* canvas, const char* name) {
         auto* go = GameObject::Create(name, true);
         go->GetTransform()->SetParent(canvas->GetTransform(), false);
-        go->GetRectTransform()->sizeDelta = {1080, 1920};
+        go->GetAnchoredRect()->sizeDelta = {1080, 1920};
         return go->AddComponent<Image>();
     }
 };

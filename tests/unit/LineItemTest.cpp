@@ -88,7 +88,7 @@ TEST_F(LineItemTest, ArmsReachJustPastTheCellEdgeAndKeepTheirThickness) {
         SCOPED_TRACE(height);
         LineItem* piece = Tip(1, path, height);
         for (const auto* arm : {&piece->lineU, &piece->lineD, &piece->lineL, &piece->lineR}) {
-            engine::Vector2 size = (*arm)->GetRectTransform()->GetSize();
+            engine::Vector2 size = (*arm)->GetAnchoredRect()->GetSize();
             EXPECT_EQ(size.x, length);
             EXPECT_EQ(size.y, 24);
         }

@@ -90,7 +90,7 @@ class LoadingUITest : public EngineTest {
         for (int i = 0; i < 3600 && hallBuilds == 0; ++i) engine::Loop::Step(1);
     }
     static engine::Transform* View() {
-        auto* ui = engine::FindObjectOfType<LoadingUI>();
+        auto* ui = engine::FindFirstOfKind<LoadingUI>();
         return ui ? ui->GetTransform() : nullptr;
     }
     static std::string TextAt(const std::string& path) {
@@ -113,8 +113,8 @@ TEST_F(LoadingUITest, TheSceneHasItsViewWithEveryReferenceSet) {
     for (const auto& line : log.Lines())
         if (line.level != engine::LogLevel::INFO) ADD_FAILURE() << line.text;
 
-    EXPECT_NE(engine::FindObjectOfType<engine::EventSystem>(), nullptr);
-    auto* ui = engine::FindObjectOfType<LoadingUI>();
+    EXPECT_NE(engine::FindFirstOfKind<engine::EventSystem>(), nullptr);
+    auto* ui = engine::FindFirstOfKind<LoadingUI>();
     ASSERT_NE(ui, nullptr);
     // On a root canvas that matches the width.
     engine::Transform* canvas = ui->GetTransform()->GetParent();
@@ -222,7 +222,7 @@ TEST_F(LoadingUITest, ASeededRunFillsTheBarOnceAndOpensTheLobbyOnce) {
         engine::Loop::Step(60);
         EXPECT_EQ(hallBuilds, 1);
         EXPECT_EQ(engine::World::ActiveScene()->name, "Hall");
-        EXPECT_EQ(engine::FindObjectOfType<LoadingUI>(true), nullptr);
+        EXPECT_EQ(engine::FindFirstOfKind<LoadingUI>(true), nullptr);
     }
     // Every tip of the list comes up for some seed.
     EXPECT_EQ(tipsSeen.size(), LoadingUI::TIPS.size());

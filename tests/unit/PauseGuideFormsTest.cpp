@@ -415,7 +415,7 @@ TEST_F(PauseGuideFormsTest, TheBombsCopyGoesOffForNobody) {
 TEST_F(PauseGuideFormsTest, TipBoxFollowsTheObjectInsideTheScreen) {
     Open();
     engine::Transform* screen = game->root.Get();
-    auto* screenRect = dynamic_cast<engine::RectTransform*>(screen);
+    auto* screenRect = dynamic_cast<engine::AnchoredRect*>(screen);
     ASSERT_NE(screenRect, nullptr);
     const engine::Vector2 r = screenRect->GetSize();
     for (auto [name, x, y] : std::vector<std::tuple<const char*, float, float>>{
@@ -427,13 +427,13 @@ TEST_F(PauseGuideFormsTest, TipBoxFollowsTheObjectInsideTheScreen) {
         SCOPED_TRACE(name);
         engine::GameObject* target = engine::GameObject::Create("Target", true);
         target->GetTransform()->SetParent(screen, false);
-        target->GetRectTransform()->sizeDelta = {100, 100};
+        target->GetAnchoredRect()->sizeDelta = {100, 100};
         target->GetTransform()->SetLocalPosition({x, y, 0});
         target->GetTransform()->SetLocalScale({0.5f, 0.75f, 1});
         int calls = 0;
         auto guide = GuideUI::Create(
             target, [&calls] { ++calls; }, "tip");
-        auto* box = dynamic_cast<engine::RectTransform*>(Child(guide, "GuideTip"));
+        auto* box = dynamic_cast<engine::AnchoredRect*>(Child(guide, "GuideTip"));
         ASSERT_NE(box, nullptr);
         const engine::Vector2 t = box->GetSize();
         engine::Vector3 copyAt = guide->copy->GetTransform()->GetLocalPosition();
@@ -466,7 +466,7 @@ TEST_F(PauseGuideFormsTest, TipBoxFollowsTheObjectInsideTheScreen) {
 TEST_F(PauseGuideFormsTest, TipBoxStaysAtTheTopEdgeAndTheSides) {
     Open();
     // Spelled out once for the reference screen, as the designer reads it.
-    auto* screenRect = dynamic_cast<engine::RectTransform*>(game->root.Get());
+    auto* screenRect = dynamic_cast<engine::AnchoredRect*>(game->root.Get());
     ASSERT_NE(screenRect, nullptr);
     if (screenRect->GetSize() != engine::Vector2{1080, 1920}) GTEST_SKIP();
     engine::GameObject* target = engine::GameObject::Create("Target", true);

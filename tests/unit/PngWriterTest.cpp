@@ -158,8 +158,8 @@ TEST_F(PngWriterTest, ScreenshotFileHoldsExactlyTheRenderedFrame) {
     auto child = [&](Vector2 pos, Vector2 size) {
         auto* go = GameObject::Create("e", true);
         go->GetTransform()->SetParent(canvas->GetTransform(), false);
-        go->GetRectTransform()->anchoredPosition = pos;
-        go->GetRectTransform()->sizeDelta = size;
+        go->GetAnchoredRect()->anchoredPosition = pos;
+        go->GetAnchoredRect()->sizeDelta = size;
         return go;
     };
     child({}, {1080, 1920})->AddComponent<Image>()->color = {0.2f, 0.5f, 0.8f, 1};

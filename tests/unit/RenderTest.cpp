@@ -44,8 +44,8 @@ class RenderTest : public DrawingTest {
                              Vector2 size = {100, 100}) {
         auto* go = GameObject::Create(name, true);
         go->GetTransform()->SetParent(parent->GetTransform(), false);
-        go->GetRectTransform()->anchoredPosition = pos;
-        go->GetRectTransform()->sizeDelta = size;
+        go->GetAnchoredRect()->anchoredPosition = pos;
+        go->GetAnchoredRect()->sizeDelta = size;
         return go;
     }
     static Image* AddImage(GameObject* go, Color color) {
@@ -149,8 +149,8 @@ TEST_F(RenderTest, ScreenshotShowsImagesFillsGroupsSlicesRotationAndText) {
 
     // A red square at the left edge, centred 600 units up: pixels x 20..120, y 130..230.
     auto* red = Child(canvas, "Red", {40, 600}, {200, 200});
-    red->GetRectTransform()->anchorMin = red->GetRectTransform()->anchorMax = {0, 0.5f};
-    red->GetRectTransform()->pivot = {0, 0.5f};
+    red->GetAnchoredRect()->anchorMin = red->GetAnchoredRect()->anchorMax = {0, 0.5f};
+    red->GetAnchoredRect()->pivot = {0, 0.5f};
     AddImage(red, {1, 0, 0, 1});
 
     // A green bar filled half from the left: pixels x 70..270 of 70..470, y 305..355.
@@ -237,8 +237,8 @@ TEST_F(RenderTest, LetterboxedCanvasStaysInsideItsViewportAndScreenshotWritesPng
     // 1200 x 900: the 1080 x 1920 canvas is 506.25 pixels wide in the middle.
     auto* canvas = MakeCanvas("Canvas", 0);
     auto* full = Child(canvas, "Full", {}, {0, 0});
-    full->GetRectTransform()->anchorMin = {0, 0};
-    full->GetRectTransform()->anchorMax = {1, 1};
+    full->GetAnchoredRect()->anchorMin = {0, 0};
+    full->GetAnchoredRect()->anchorMax = {1, 1};
     AddImage(full, {0, 0, 1, 1});
     // Wider than the canvas: only the part over the canvas shows.
     AddImage(Child(canvas, "Wide", {0, -800}, {4000, 100}), {1, 1, 0, 1});

@@ -13,8 +13,8 @@
 #include "services/SafeAreaView.h"
 #include "ui/UIManager.h"
 
+using engine::AnchoredRect;
 using engine::Json;
-using engine::RectTransform;
 using engine::Vector2;
 
 namespace {
@@ -70,9 +70,9 @@ class SafeAreaViewTest : public EngineTest {
         root = engine::BuildFromTemplate(description);
         return root;
     }
-    RectTransform* Rect(const std::string& path) const {
+    AnchoredRect* Rect(const std::string& path) const {
         engine::Transform* t = root->GetTransform()->Find(path);
-        return t ? t->GetGameObject()->GetRectTransform() : nullptr;
+        return t ? t->GetGameObject()->GetAnchoredRect() : nullptr;
     }
     SafeAreaView* View() const { return root->GetComponent<SafeAreaView>(); }
 
@@ -130,7 +130,7 @@ TEST_F(SafeAreaViewTest, FitsTheAreasAndSizesTheBarsForEachScreen) {
         EXPECT_NEAR(View()->scale, c.scale, 1e-4);
         for (const char* path : {"Area", "Second"}) {
             SCOPED_TRACE(path);
-            RectTransform* area = Rect(path);
+            AnchoredRect* area = Rect(path);
             EXPECT_EQ(area->anchorMin, (Vector2{0.5f, 0.5f}));
             EXPECT_EQ(area->anchorMax, (Vector2{0.5f, 0.5f}));
             EXPECT_NEAR(area->GetSize().x, 1080, 1e-3);
@@ -222,7 +222,7 @@ TEST_F(SafeAreaViewTest, WithoutAreasNeitherTheAreasNorTheBarsMove) {
 }
 
 TEST_F(SafeAreaViewTest, BarWidthsNeverGoBelowZeroHeightsAreKeptAsComputed) {
-    RectTransform* bar = engine::GameObject::Create("Bar", true)->GetRectTransform();
+    AnchoredRect* bar = engine::GameObject::Create("Bar", true)->GetAnchoredRect();
     bar->SetSize({40, 30});
     SafeAreaView::SetWidth(bar, -12);
     EXPECT_EQ(bar->GetSize(), (Vector2{0, 30}));
@@ -254,10 +254,10 @@ class UICanvasSafeAreaTest : public formstest::FormsTest {
         FormsTest::TearDown();
         engine::Screen::Reset();
     }
-    static RectTransform* Node(const char* name) {
+    static AnchoredRect* Node(const char* name) {
         engine::Transform* canvas = UIManagerTestPeer::CanvasTransform(*UIManager::GetInstance());
         engine::Transform* t = canvas ? canvas->Find(name) : nullptr;
-        return t ? t->GetGameObject()->GetRectTransform() : nullptr;
+        return t ? t->GetGameObject()->GetAnchoredRect() : nullptr;
     }
 };
 
@@ -285,16 +285,16 @@ TEST_F(UICanvasSafeAreaTest, LayersFollowTheScreen) {
         for (const char* layer :
              {"Normal", "Middle", "Fixed", "PopUp", "Novice", "Front", "BlockInput", "Waiting"}) {
             SCOPED_TRACE(layer);
-            RectTransform* node = Node(layer);
+            AnchoredRect* node = Node(layer);
             ASSERT_NE(node, nullptr);
             EXPECT_NEAR(node->GetSize().x, 1080, 1e-3);
             EXPECT_NEAR(node->GetSize().y, c.layerHeight, 0.05);
             EXPECT_NEAR(node->GetLocalScale().x, c.scale, 1e-4);
         }
-        EXPECT_NEAR(Node("SafeMask")->Find("Top")->GetGameObject()->GetRectTransform()->GetSize().y,
+        EXPECT_NEAR(Node("SafeMask")->Find("Top")->GetGameObject()->GetAnchoredRect()->GetSize().y,
                     c.bar, 0.05);
         EXPECT_NEAR(
-            Node("SafeMask")->Find("Bottom")->GetGameObject()->GetRectTransform()->GetSize().y,
+            Node("SafeMask")->Find("Bottom")->GetGameObject()->GetAnchoredRect()->GetSize().y,
             c.bar, 0.05);
     }
 }

@@ -31,7 +31,7 @@ TEST_F(SceneTest, ChangeKeepsOnlyPersistentObjects) {
     auto* keep = GameObject::Create("keep");
     auto* keepChild = GameObject::Create("keepChild");
     keepChild->GetTransform()->SetParent(keep->GetTransform());
-    DontDestroyOnLoad(keepChild);  // marks the root
+    KeepAcrossScenes(keepChild);  // marks the root
     Ref<GameObject> ordinary(GameObject::Create("ordinary"));
 
     World::LoadScene("Two");

@@ -86,12 +86,12 @@ TEST_F(TransformTest, ComponentLookupsByTypeAndByKindName) {
     auto* child = GameObject::Create("child", true);
     child->GetTransform()->SetParent(root->GetTransform());
     child->SetActive(false);
-    EXPECT_NE(root->GetComponent<RectTransform>(), nullptr);
+    EXPECT_NE(root->GetComponent<AnchoredRect>(), nullptr);
     EXPECT_NE(root->GetComponentByName("Transform"), nullptr);  // a base kind matches
     EXPECT_EQ(root->GetComponentByName("NoSuchKind"), nullptr);
     EXPECT_EQ(root->GetComponentsInChildren<Transform>(false).size(), 1u);
     EXPECT_EQ(root->GetComponentsInChildren<Transform>(true).size(), 2u);
-    EXPECT_EQ(root->GetComponentsInChildrenByName("RectTransform", true).size(), 2u);
+    EXPECT_EQ(root->GetComponentsInChildrenByName("AnchoredRect", true).size(), 2u);
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ class Writer {
 enum class Kind : unsigned char { OTHER, IMAGE, TEXT };
 
 void PutRect(Writer& w, const Graphic& graphic) {
-    RectTransform* rt =
-        graphic.GetGameObject() ? graphic.GetGameObject()->GetRectTransform() : nullptr;
+    AnchoredRect* rt =
+        graphic.GetGameObject() ? graphic.GetGameObject()->GetAnchoredRect() : nullptr;
     w.Put(rt != nullptr);
     if (rt) w.Put(rt->GetRect());
 }

@@ -233,7 +233,7 @@ bool Renderer::CoversTarget(const DrawItem& item, const DrawLayer& layer) {
         if (clip.x > 0 || clip.y > 0 || clip.x + clip.w < _width || clip.y + clip.h < _height)
             return false;
     }
-    RectTransform* rt = image->GetGameObject()->GetRectTransform();
+    AnchoredRect* rt = image->GetGameObject()->GetAnchoredRect();
     if (!rt) return false;
     // A cheap look at the whole rectangle first.
     const Rect rect = rt->GetRect();
@@ -282,7 +282,7 @@ bool Renderer::CoversTarget(const DrawItem& item, const DrawLayer& layer) {
 }
 
 void Renderer::DrawImage(const DrawItem& item, const Image& image) {
-    RectTransform* rt = image.GetGameObject()->GetRectTransform();
+    AnchoredRect* rt = image.GetGameObject()->GetAnchoredRect();
     if (!rt) return;
     Color color = image.color;
     color.a *= item.alpha;
@@ -340,7 +340,7 @@ float RasterScale(const Matrix4& toPixel, float unitScale) {
 }  // namespace
 
 void Renderer::DrawText(const DrawItem& item, const Text& text, float canvasScale) {
-    RectTransform* rt = text.GetGameObject()->GetRectTransform();
+    AnchoredRect* rt = text.GetGameObject()->GetAnchoredRect();
     const float unitScale = RasterScale(item.toPixel, canvasScale);
     if (!rt || text.text.empty() || unitScale <= 0) return;
     const float alpha = text.color.a * item.alpha;

@@ -84,7 +84,7 @@ void CanvasScaler::Apply() {
 
 void CanvasScaler::Apply(int width, int height) {
     GameObject* go = GetGameObject();
-    RectTransform* rt = go ? go->GetRectTransform() : nullptr;
+    AnchoredRect* rt = go ? go->GetAnchoredRect() : nullptr;
     if (!rt) return;
     Layout l = LayoutFor(width, height);
     rt->anchorMin = {0.5f, 0.5f};
@@ -142,7 +142,7 @@ Matrix4 CanvasScaler::CanvasToPixelMatrix(const Canvas& root, int width, int hei
     }
     // No scaler: the canvas rectangle covers the window.
     Rect r{0, 0, w, h};
-    if (auto* rt = root.GetGameObject()->GetRectTransform()) r = rt->GetRect();
+    if (auto* rt = root.GetGameObject()->GetAnchoredRect()) r = rt->GetRect();
     float sx = r.width != 0 ? w / r.width : 1;
     float sy = r.height != 0 ? h / r.height : 1;
     return AxisMap(sx, -r.x * sx, -sy, h + r.y * sy);
@@ -187,7 +187,7 @@ void CanvasScaler::Configure(const Json& fields, TemplateContext& context) {
 }
 
 void CanvasScaler::Awake() {
-    if (!GetGameObject()->GetRectTransform() || !GetComponent<Canvas>())
+    if (!GetGameObject()->GetAnchoredRect() || !GetComponent<Canvas>())
         Log::Warning("A canvas scaler needs a canvas with a rectangle transform: " + GetName());
     Apply();
 }

@@ -69,7 +69,7 @@ Vector2 DefaultPixelToWorld(const Canvas& root, Vector2 pixel) {
     Vector2 f{pixel.x / w, 1.0f - pixel.y / h};
     Transform* t = root.GetTransform();
     Vector3 local{f.x * w, f.y * h, 0};
-    if (auto* rt = root.GetGameObject()->GetRectTransform()) {
+    if (auto* rt = root.GetGameObject()->GetAnchoredRect()) {
         Rect r = rt->GetRect();
         local = {r.x + f.x * r.width, r.y + f.y * r.height, 0};
     }
@@ -82,7 +82,7 @@ Vector2 DefaultWorldToPixel(const Canvas& root, Vector3 world) {
     Transform* t = root.GetTransform();
     Vector3 local = t->WorldToLocalMatrix().MultiplyPoint(world);
     Vector2 f{local.x / w, local.y / h};
-    if (auto* rt = root.GetGameObject()->GetRectTransform()) {
+    if (auto* rt = root.GetGameObject()->GetAnchoredRect()) {
         Rect r = rt->GetRect();
         f = {r.width != 0 ? (local.x - r.x) / r.width : 0,
              r.height != 0 ? (local.y - r.y) / r.height : 0};
@@ -162,7 +162,7 @@ Vector2 EventSystem::WorldToPixel(const Canvas& root, Vector3 world) {
 }
 
 bool EventSystem::CenterPixel(Transform* transform, Vector2& pixel) {
-    auto* rt = dynamic_cast<RectTransform*>(transform);
+    auto* rt = dynamic_cast<AnchoredRect*>(transform);
     if (!rt) return false;
     Canvas* root = RootCanvasOf(rt);
     if (!root) return false;

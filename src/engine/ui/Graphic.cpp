@@ -12,7 +12,7 @@ Canvas* Graphic::GetCanvas() const {
 }
 
 bool Graphic::ContainsWorldPoint(Vector2 world) const {
-    auto* rt = GetGameObject() ? GetGameObject()->GetRectTransform() : nullptr;
+    auto* rt = GetGameObject() ? GetGameObject()->GetAnchoredRect() : nullptr;
     if (!rt) return false;
     Vector3 local = rt->WorldToLocalMatrix().MultiplyPoint({world.x, world.y, 0});
     return rt->GetRect().Contains(local.XY());
