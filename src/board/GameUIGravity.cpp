@@ -47,7 +47,7 @@ void GameUI::ApplySlide(const std::vector<SlideMove>& moves, bool vertical) {
         // The empty cell and the tile exchange places.
         std::swap(from, to);
         if (Item* tile = to.Get())
-            engine::DOLocalMove(tile->GetTransform(), GetItemPos(move.to.x, move.to.y),
+            engine::LocalMoveTo(tile->GetTransform(), GetItemPos(move.to.x, move.to.y),
                                 ITEM_MOVE_TIME)
                 .SetDelay(ITEM_MOVE_DELAY);
     }

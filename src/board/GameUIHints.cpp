@@ -148,7 +148,7 @@ void GameUI::OnClickImage() {
             [&](Item* cell) { cell->ChangeGallery(self->galleryId, cell->itemType); });
     };
     if (mask)
-        engine::DOFade(mask, 0, VIEW_MASK_FADE).OnComplete(redraw);
+        engine::FadeTo(mask, 0, VIEW_MASK_FADE).OnComplete(redraw);
     else
         redraw();
 }

@@ -100,7 +100,7 @@ void Item::ChangeGallery(int galleryId, int type) {
     SetAlpha(0);
     SetItemType(galleryId, type);
     float delay = engine::Random::Range(0.0f, FADE_IN_MAX_DELAY);
-    engine::DOFade(group, 1, FADE_IN_TIME).SetDelay(delay);
+    engine::FadeTo(group, 1, FADE_IN_TIME).SetDelay(delay);
 }
 
 void Item::OnClickItem() {
@@ -118,9 +118,9 @@ void Item::CancleClick() {
 void Item::Twinkle() {
     engine::Transform* t = GetTransform();
     if (!t) return;
-    twinkleTween = engine::DOScale(t, BLINK_SCALE, BLINK_STEP_TIME).OnComplete([this, t] {
+    twinkleTween = engine::ScaleTo(t, BLINK_SCALE, BLINK_STEP_TIME).OnComplete([this, t] {
         twinkleTween =
-            engine::DOScale(t, SCALE_BIG, BLINK_STEP_TIME).OnComplete([this] { Twinkle(); });
+            engine::ScaleTo(t, SCALE_BIG, BLINK_STEP_TIME).OnComplete([this] { Twinkle(); });
     });
 }
 
@@ -162,8 +162,8 @@ void Item::IsBomb(bool bomb, int bombTime) {
     if (auto* hint = ChildComponent<engine::Image>(go, "BombHint")) {
         engine::Tweens::Kill(hint);
         engine::Tweens::NewSequence()
-            .Append(engine::DOFade(hint, BOMB_HINT_ALPHA, BOMB_HINT_STEP_TIME))
-            .Append(engine::DOFade(hint, 1, BOMB_HINT_STEP_TIME))
+            .Append(engine::FadeTo(hint, BOMB_HINT_ALPHA, BOMB_HINT_STEP_TIME))
+            .Append(engine::FadeTo(hint, 1, BOMB_HINT_STEP_TIME))
             .SetLoops(-1)
             .SetTarget(hint);
     }
@@ -194,11 +194,11 @@ void Item::SendGameOverMessage() {
 }
 
 void Item::OnPointerDown(engine::PointerEventData&) {
-    if (engine::Transform* t = GetTransform()) engine::DOScale(t, SCALE_SMALL, PRESS_TIME);
+    if (engine::Transform* t = GetTransform()) engine::ScaleTo(t, SCALE_SMALL, PRESS_TIME);
 }
 
 void Item::OnPointerUp(engine::PointerEventData&) {
-    if (engine::Transform* t = GetTransform()) engine::DOScale(t, SCALE_BIG, PRESS_TIME);
+    if (engine::Transform* t = GetTransform()) engine::ScaleTo(t, SCALE_BIG, PRESS_TIME);
 }
 
 void Item::MyClick(const engine::PointerEventData&) {

@@ -22,8 +22,8 @@ void Star::initLine(int at, const PathList& path, int height, engine::Vector3 ta
     engine::Transform* star = PlatformHelper::FindTheChild(GetGameObject(), "Star");
     if (!star) return;
     star->SetLocalScale({0, 0, 0});
-    engine::DOScale(star, POP_SCALE, POP_TIME).OnComplete([star] {
-        engine::DOScale(star, 1, SETTLE_TIME);
+    engine::ScaleTo(star, POP_SCALE, POP_TIME).OnComplete([star] {
+        engine::ScaleTo(star, 1, SETTLE_TIME);
     });
 }
 
@@ -46,7 +46,7 @@ void Star::fly() {
     hideAllLine();
     engine::Transform* t = GetTransform();
     if (!t) return;
-    engine::DOMove(t, flyPos, FlyTime()).SetEase(engine::Ease::OUT_CIRC).OnComplete([this] {
+    engine::MoveTo(t, flyPos, FlyTime()).SetEase(engine::Ease::OUT_CIRC).OnComplete([this] {
         // A star of a board that went this frame scores on no other board.
         const bool leaving = PieceLeaving(this);
         DestroyThis();

@@ -404,7 +404,7 @@ bool Tweens::IsTweening(Object* target) {
 
 // ---------------------------------------------------------------- shortcuts
 
-TweenHandle DOLocalMove(Transform* transform, Vector3 end, float duration) {
+TweenHandle LocalMoveTo(Transform* transform, Vector3 end, float duration) {
     if (Missing(transform, "DOLocalMove")) return {};
     return Register(
         MakeValue<Vector3>([transform] { return transform->GetLocalPosition(); },
@@ -434,34 +434,34 @@ TweenHandle MoveAxis(Transform* transform, int axis, bool world, float end, floa
 }
 }  // namespace
 
-TweenHandle DOLocalMoveX(Transform* transform, float end, float duration) {
+TweenHandle LocalMoveXTo(Transform* transform, float end, float duration) {
     if (Missing(transform, "DOLocalMoveX")) return {};
     return MoveAxis(transform, 0, false, end, duration);
 }
 
-TweenHandle DOLocalMoveY(Transform* transform, float end, float duration) {
+TweenHandle LocalMoveYTo(Transform* transform, float end, float duration) {
     if (Missing(transform, "DOLocalMoveY")) return {};
     return MoveAxis(transform, 1, false, end, duration);
 }
 
-TweenHandle DOMove(Transform* transform, Vector3 end, float duration) {
+TweenHandle MoveTo(Transform* transform, Vector3 end, float duration) {
     if (Missing(transform, "DOMove")) return {};
     return Register(MakeValue<Vector3>([transform] { return transform->GetPosition(); },
                                        [transform](Vector3 v) { transform->SetPosition(v); }, end),
                     transform, duration);
 }
 
-TweenHandle DOMoveX(Transform* transform, float end, float duration) {
+TweenHandle MoveXTo(Transform* transform, float end, float duration) {
     if (Missing(transform, "DOMoveX")) return {};
     return MoveAxis(transform, 0, true, end, duration);
 }
 
-TweenHandle DOMoveY(Transform* transform, float end, float duration) {
+TweenHandle MoveYTo(Transform* transform, float end, float duration) {
     if (Missing(transform, "DOMoveY")) return {};
     return MoveAxis(transform, 1, true, end, duration);
 }
 
-TweenHandle DOAnchorPos(AnchoredRect* transform, Vector2 end, float duration) {
+TweenHandle AnchorPosTo(AnchoredRect* transform, Vector2 end, float duration) {
     if (Missing(transform, "DOAnchorPos")) return {};
     return Register(
         MakeValue<Vector2>([transform] { return transform->anchoredPosition; },
@@ -469,7 +469,7 @@ TweenHandle DOAnchorPos(AnchoredRect* transform, Vector2 end, float duration) {
         transform, duration);
 }
 
-TweenHandle DOScale(Transform* transform, Vector3 end, float duration) {
+TweenHandle ScaleTo(Transform* transform, Vector3 end, float duration) {
     if (Missing(transform, "DOScale")) return {};
     return Register(
         MakeValue<Vector3>([transform] { return transform->GetLocalScale(); },
@@ -477,8 +477,8 @@ TweenHandle DOScale(Transform* transform, Vector3 end, float duration) {
         transform, duration);
 }
 
-TweenHandle DOScale(Transform* transform, float end, float duration) {
-    return DOScale(transform, Vector3{end, end, end}, duration);
+TweenHandle ScaleTo(Transform* transform, float end, float duration) {
+    return ScaleTo(transform, Vector3{end, end, end}, duration);
 }
 
 namespace {
@@ -501,19 +501,19 @@ TweenHandle Punch(Transform* transform, bool scale, Vector3 punch, float duratio
 }
 }  // namespace
 
-TweenHandle DOPunchScale(Transform* transform, Vector3 punch, float duration, int vibrato,
-                         float elasticity) {
+TweenHandle PunchScale(Transform* transform, Vector3 punch, float duration, int vibrato,
+                       float elasticity) {
     if (Missing(transform, "DOPunchScale")) return {};
     return Punch(transform, true, punch, duration, vibrato, elasticity);
 }
 
-TweenHandle DOPunchPosition(Transform* transform, Vector3 punch, float duration, int vibrato,
-                            float elasticity) {
+TweenHandle PunchPosition(Transform* transform, Vector3 punch, float duration, int vibrato,
+                          float elasticity) {
     if (Missing(transform, "DOPunchPosition")) return {};
     return Punch(transform, false, punch, duration, vibrato, elasticity);
 }
 
-TweenHandle DORotate(Transform* transform, Vector3 euler, float duration, RotateMode mode) {
+TweenHandle RotateTo(Transform* transform, Vector3 euler, float duration, RotateMode mode) {
     if (Missing(transform, "DORotate")) return {};
     auto tween = MakeValue<Vector3, RotateTween>(
         [transform] { return transform->GetEulerAngles(); },
@@ -527,7 +527,7 @@ TweenHandle DORotate(Transform* transform, Vector3 euler, float duration, Rotate
     return Register(tween, transform, duration);
 }
 
-TweenHandle DOLocalRotate(Transform* transform, Vector3 euler, float duration, RotateMode mode) {
+TweenHandle LocalRotateTo(Transform* transform, Vector3 euler, float duration, RotateMode mode) {
     if (Missing(transform, "DOLocalRotate")) return {};
     auto tween = MakeValue<Vector3, RotateTween>(
         [transform] { return transform->GetLocalEulerAngles(); },
@@ -536,28 +536,28 @@ TweenHandle DOLocalRotate(Transform* transform, Vector3 euler, float duration, R
     return Register(tween, transform, duration);
 }
 
-TweenHandle DOColor(Graphic* graphic, Color end, float duration) {
+TweenHandle ColorTo(Graphic* graphic, Color end, float duration) {
     if (Missing(graphic, "DOColor")) return {};
     return Register(MakeValue<Color>([graphic] { return graphic->color; },
                                      [graphic](Color c) { graphic->color = c; }, end),
                     graphic, duration);
 }
 
-TweenHandle DOFade(Graphic* graphic, float alpha, float duration) {
+TweenHandle FadeTo(Graphic* graphic, float alpha, float duration) {
     if (Missing(graphic, "DOFade")) return {};
     return Register(MakeValue<float>([graphic] { return graphic->color.a; },
                                      [graphic](float a) { graphic->color.a = a; }, alpha),
                     graphic, duration);
 }
 
-TweenHandle DOFade(CanvasGroup* group, float alpha, float duration) {
+TweenHandle FadeTo(CanvasGroup* group, float alpha, float duration) {
     if (Missing(group, "DOFade")) return {};
     return Register(MakeValue<float>([group] { return group->alpha; },
                                      [group](float a) { group->alpha = a; }, alpha),
                     group, duration);
 }
 
-TweenHandle DOFillAmount(Image* image, float end, float duration) {
+TweenHandle FillAmountTo(Image* image, float end, float duration) {
     if (Missing(image, "DOFillAmount")) return {};
     return Register(MakeValue<float>([image] { return image->fillAmount; },
                                      [image](float v) { image->fillAmount = v; }, end),

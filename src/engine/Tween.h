@@ -17,11 +17,11 @@ class CanvasGroup;
 
 // Value animation driven by game time.
 //
-//   DOScale(tile, 0.7f, 0.5f).OnComplete([] { ... });
-//   DORotate(bg, {0, 0, 360}, 3, RotateMode::FAST_BEYOND_360)
+//   ScaleTo(tile, 0.7f, 0.5f).OnComplete([] { ... });
+//   RotateTo(bg, {0, 0, 360}, 3, RotateMode::FAST_BEYOND_360)
 //       .SetEase(Ease::LINEAR).SetLoops(-1);
 //   Sequence s = Tweens::NewSequence();
-//   s.Append(DOScale(star, 1.2f, 0.3f)).Append(DOScale(star, 1, 0.1f));
+//   s.Append(ScaleTo(star, 1.2f, 0.3f)).Append(ScaleTo(star, 1, 0.1f));
 //
 // Timing rules:
 // - A tween does nothing until the next tween update after it was made (the
@@ -216,30 +216,30 @@ extern template TweenHandle Tweens::To<Color>(std::function<Color()>, std::funct
                                               Color, float, Object*);
 
 // Shortcuts on targets. A null target logs a warning and answers an empty handle.
-TweenHandle DOLocalMove(Transform* transform, Vector3 end, float duration);
-TweenHandle DOLocalMoveX(Transform* transform, float end, float duration);
-TweenHandle DOLocalMoveY(Transform* transform, float end, float duration);
-TweenHandle DOMove(Transform* transform, Vector3 end, float duration);
-TweenHandle DOMoveX(Transform* transform, float end, float duration);
-TweenHandle DOMoveY(Transform* transform, float end, float duration);
-TweenHandle DOAnchorPos(AnchoredRect* transform, Vector2 end, float duration);
-TweenHandle DOScale(Transform* transform, Vector3 end, float duration);
-TweenHandle DOScale(Transform* transform, float end, float duration);
+TweenHandle LocalMoveTo(Transform* transform, Vector3 end, float duration);
+TweenHandle LocalMoveXTo(Transform* transform, float end, float duration);
+TweenHandle LocalMoveYTo(Transform* transform, float end, float duration);
+TweenHandle MoveTo(Transform* transform, Vector3 end, float duration);
+TweenHandle MoveXTo(Transform* transform, float end, float duration);
+TweenHandle MoveYTo(Transform* transform, float end, float duration);
+TweenHandle AnchorPosTo(AnchoredRect* transform, Vector2 end, float duration);
+TweenHandle ScaleTo(Transform* transform, Vector3 end, float duration);
+TweenHandle ScaleTo(Transform* transform, float end, float duration);
 // Shakes the local scale around its start (first towards start + punch) with
 // `vibrato` swings that fade out; elasticity 0..1 is how far the swings go to
 // the other side of the start. Ends exactly at the start.
-TweenHandle DOPunchScale(Transform* transform, Vector3 punch, float duration, int vibrato = 10,
-                         float elasticity = 1);
-TweenHandle DOPunchPosition(Transform* transform, Vector3 punch, float duration, int vibrato = 10,
-                            float elasticity = 1);
+TweenHandle PunchScale(Transform* transform, Vector3 punch, float duration, int vibrato = 10,
+                       float elasticity = 1);
+TweenHandle PunchPosition(Transform* transform, Vector3 punch, float duration, int vibrato = 10,
+                          float elasticity = 1);
 // World angles in degrees (the parent's angles are taken off each frame).
-TweenHandle DORotate(Transform* transform, Vector3 euler, float duration,
+TweenHandle RotateTo(Transform* transform, Vector3 euler, float duration,
                      RotateMode mode = RotateMode::FAST);
-TweenHandle DOLocalRotate(Transform* transform, Vector3 euler, float duration,
+TweenHandle LocalRotateTo(Transform* transform, Vector3 euler, float duration,
                           RotateMode mode = RotateMode::FAST);
-TweenHandle DOColor(Graphic* graphic, Color end, float duration);
-TweenHandle DOFade(Graphic* graphic, float alpha, float duration);
-TweenHandle DOFade(CanvasGroup* group, float alpha, float duration);
-TweenHandle DOFillAmount(Image* image, float end, float duration);
+TweenHandle ColorTo(Graphic* graphic, Color end, float duration);
+TweenHandle FadeTo(Graphic* graphic, float alpha, float duration);
+TweenHandle FadeTo(CanvasGroup* group, float alpha, float duration);
+TweenHandle FillAmountTo(Image* image, float end, float duration);
 
 }  // namespace engine

@@ -23,7 +23,7 @@ void GetGoldUI::Attach() {
     engine::Transform* view = root.Get();
     if (!view) return;
     if (engine::Transform* rays = FindAChild("Bg"))
-        engine::DORotate(rays, {0, 0, 360}, SPIN_SECONDS, engine::RotateMode::FAST_BEYOND_360)
+        engine::RotateTo(rays, {0, 0, 360}, SPIN_SECONDS, engine::RotateMode::FAST_BEYOND_360)
             .SetEase(engine::Ease::LINEAR)
             .SetLoops(-1);
     FormViews::Label(*this, "Value", "x" + std::to_string(gold));

@@ -92,7 +92,7 @@ void GuideUI::PlaceHand(engine::Vector3 target) {
     const float y = target.y - below;
     hand->SetLocalPosition({target.x, y, hand->GetLocalPosition().z});
     engine::Tweens::Kill(hand);
-    engine::DOLocalMoveY(hand, y - HAND_BOB, HAND_BOB_TIME)
+    engine::LocalMoveYTo(hand, y - HAND_BOB, HAND_BOB_TIME)
         .SetEase(engine::Ease::IN_OUT_SINE)
         .SetLoops(-1, engine::LoopType::YOYO);
 }

@@ -121,12 +121,12 @@ void NoviceGuideUI::Animate() {
         }
         if (i != state) continue;
         if (hand) {
-            engine::DOLocalMoveY(hand, hand->GetLocalPosition().y - HAND_BOB, HAND_BOB_TIME)
+            engine::LocalMoveYTo(hand, hand->GetLocalPosition().y - HAND_BOB, HAND_BOB_TIME)
                 .SetEase(engine::Ease::IN_OUT_SINE)
                 .SetLoops(-1, engine::LoopType::YOYO);
         }
         if (group) {
-            engine::DOFade(group, LINE_DIM_ALPHA, LINE_BLINK_TIME)
+            engine::FadeTo(group, LINE_DIM_ALPHA, LINE_BLINK_TIME)
                 .SetEase(engine::Ease::IN_OUT_SINE)
                 .SetLoops(-1, engine::LoopType::YOYO);
         }

@@ -190,7 +190,7 @@ void UIManager::FadOutClose(std::function<void()> closeAction) {
     AddToFrontNode(overlay->GetTransform());
     closeFadeSequence = engine::Tweens::NewSequence();
     if (auto* image = overlay->GetComponent<engine::Image>())
-        closeFadeSequence.Append(engine::DOColor(image, {0, 0, 0, 0.7f}, CloseAnimaDurration));
+        closeFadeSequence.Append(engine::ColorTo(image, {0, 0, 0, 0.7f}, CloseAnimaDurration));
     else
         closeFadeSequence.AppendInterval(CloseAnimaDurration);
     closeFadeSequence.AppendCallback([action = std::move(closeAction)] {

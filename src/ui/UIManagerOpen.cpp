@@ -106,7 +106,7 @@ void UIManager::PushPopUpForms(FormPtr form) {
     }
     if (type.PopUpNeedAnime)
         if (engine::Transform* view = form->root.Get())
-            engine::DOPunchScale(view, {0.1f, 0.1f, 0.1f}, 0.3f, 8, 1);
+            engine::PunchScale(view, {0.1f, 0.1f, 0.1f}, 0.3f, 8, 1);
 }
 
 void UIManager::EnterUIFormToCacheHideOther(FormPtr form) {

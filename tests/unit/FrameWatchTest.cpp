@@ -248,7 +248,7 @@ TEST_F(FrameWatchTest, InvalidatingOrMarkingDrawsAnUnchangedPicture) {
 
 TEST_F(FrameWatchTest, ATweenChangesEveryFrameWhileItMovesAndNotDuringItsDelay) {
     Frames(1);
-    TweenHandle move = DOAnchorPos(tile->GetAnchoredRect(), {100, 100}, 0.5f).SetDelay(0.25f);
+    TweenHandle move = AnchorPosTo(tile->GetAnchoredRect(), {100, 100}, 0.5f).SetDelay(0.25f);
     std::vector<bool> frames = Frames(15);  // the delay
     EXPECT_EQ(Count(frames), 0);
     EXPECT_TRUE(move.IsActive());

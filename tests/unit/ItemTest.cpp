@@ -174,7 +174,7 @@ TEST_F(ItemTest, PictureChangeHidesAtOnceAndFadesInWithinSevenTenths) {
     }
     // A fade still running from before is stopped, not left to fight the new one.
     auto* group = tiles[0]->GetGameObject()->AddComponent<engine::CanvasGroup>();
-    engine::DOFade(group, 0.3f, 10);
+    engine::FadeTo(group, 0.3f, 10);
     Frames(2);
 
     // Each tile draws its own delay, one draw per tile in call order.

@@ -91,7 +91,7 @@ TEST_F(TweenTest, ValuesAtChosenTimesForEachKind) {
         {"local move, default ease",
          [] {
              auto* t = Node("a");
-             DOLocalMove(t, {100, 50, 0}, 1);
+             LocalMoveTo(t, {100, 50, 0}, 1);
              return std::function<float()>([t] { return t->GetLocalPosition().x; });
          },
          {{0.5, 75}, {1, 100}, {2, 100}}},
@@ -99,7 +99,7 @@ TEST_F(TweenTest, ValuesAtChosenTimesForEachKind) {
          [] {
              auto* t = Node("a");
              t->SetLocalPosition({0, 10, 0});
-             DOLocalMove(t, {100, 50, 0}, 1).SetEase(Ease::LINEAR);
+             LocalMoveTo(t, {100, 50, 0}, 1).SetEase(Ease::LINEAR);
              return std::function<float()>([t] { return t->GetLocalPosition().y; });
          },
          {{0.25, 20}, {1, 50}}},
@@ -108,14 +108,14 @@ TEST_F(TweenTest, ValuesAtChosenTimesForEachKind) {
              auto* parent = Node("p");
              parent->SetLocalPosition({10, 0, 0});
              auto* t = Node("a", parent);
-             DOMove(t, {110, 0, 0}, 1).SetEase(Ease::LINEAR);
+             MoveTo(t, {110, 0, 0}, 1).SetEase(Ease::LINEAR);
              return std::function<float()>([t] { return t->GetLocalPosition().x; });
          },
          {{0.5, 50}, {1, 100}}},
         {"one axis leaves the other alone",
          [] {
              auto* t = Node("a");
-             DOLocalMoveX(t, 40, 1).SetEase(Ease::LINEAR).OnUpdate([t] {
+             LocalMoveXTo(t, 40, 1).SetEase(Ease::LINEAR).OnUpdate([t] {
                  auto p = t->GetLocalPosition();
                  t->SetLocalPosition({p.x, p.y + 1, 0});
              });
@@ -126,21 +126,21 @@ TEST_F(TweenTest, ValuesAtChosenTimesForEachKind) {
         {"scale by a number",
          [] {
              auto* t = Node("a");
-             DOScale(t, 0.7f, 0.5f).SetEase(Ease::LINEAR);
+             ScaleTo(t, 0.7f, 0.5f).SetEase(Ease::LINEAR);
              return std::function<float()>([t] { return t->GetLocalScale().z; });
          },
          {{0.25, 0.85f}, {0.5, 0.7f}}},
         {"scale by a vector",
          [] {
              auto* t = Node("a");
-             DOScale(t, Vector3{2, 3, 1}, 1).SetEase(Ease::LINEAR);
+             ScaleTo(t, Vector3{2, 3, 1}, 1).SetEase(Ease::LINEAR);
              return std::function<float()>([t] { return t->GetLocalScale().y; });
          },
          {{0.5, 2}, {1, 3}}},
         {"full turn beyond 360, endless",
          [] {
              auto* t = Node("a");
-             DORotate(t, {0, 0, 360}, 3, RotateMode::FAST_BEYOND_360)
+             RotateTo(t, {0, 0, 360}, 3, RotateMode::FAST_BEYOND_360)
                  .SetEase(Ease::LINEAR)
                  .SetLoops(-1);
              return std::function<float()>([t] { return t->GetLocalEulerAngles().z; });
@@ -150,7 +150,7 @@ TEST_F(TweenTest, ValuesAtChosenTimesForEachKind) {
          [] {
              auto* t = Node("a");
              t->SetLocalEulerAngles({0, 0, 350});
-             DORotate(t, {0, 0, 10}, 1, RotateMode::FAST).SetEase(Ease::LINEAR);
+             RotateTo(t, {0, 0, 10}, 1, RotateMode::FAST).SetEase(Ease::LINEAR);
              return std::function<float()>([t] { return t->GetLocalEulerAngles().z; });
          },
          {{0.5, 360}, {1, 10}}},
@@ -158,7 +158,7 @@ TEST_F(TweenTest, ValuesAtChosenTimesForEachKind) {
          [] {
              auto* t = Node("a");
              t->SetLocalEulerAngles({0, 0, 90});
-             DOLocalRotate(t, {0, 0, 360}, 1, RotateMode::LOCAL_AXIS_ADD).SetEase(Ease::LINEAR);
+             LocalRotateTo(t, {0, 0, 360}, 1, RotateMode::LOCAL_AXIS_ADD).SetEase(Ease::LINEAR);
              return std::function<float()>([t] { return t->GetLocalEulerAngles().z; });
          },
          {{0.5, 270}, {1, 450}}},
@@ -167,21 +167,21 @@ TEST_F(TweenTest, ValuesAtChosenTimesForEachKind) {
              auto* parent = Node("p");
              parent->SetLocalEulerAngles({0, 0, 30});
              auto* t = Node("a", parent);
-             DORotate(t, {0, 0, 120}, 1, RotateMode::FAST).SetEase(Ease::LINEAR);
+             RotateTo(t, {0, 0, 120}, 1, RotateMode::FAST).SetEase(Ease::LINEAR);
              return std::function<float()>([t] { return t->GetLocalEulerAngles().z; });
          },
          {{0.5, 45}, {1, 90}}},
         {"image alpha fade",
          [] {
              auto* img = GameObject::Create("img", true)->AddComponent<Image>();
-             DOFade(img, 0, 0.5f).SetEase(Ease::LINEAR);
+             FadeTo(img, 0, 0.5f).SetEase(Ease::LINEAR);
              return std::function<float()>([img] { return img->color.a; });
          },
          {{0.25, 0.5f}, {0.5, 0}}},
         {"text colour",
          [] {
              auto* text = GameObject::Create("txt", true)->AddComponent<Text>();
-             DOColor(text, Color{0, 0, 0, 0.7f}, 0.15f);
+             ColorTo(text, Color{0, 0, 0, 0.7f}, 0.15f);
              return std::function<float()>([text] { return text->color.r + 10 * text->color.a; });
          },
          {{0.15, 7}, {0.3, 7}}},
@@ -189,7 +189,7 @@ TEST_F(TweenTest, ValuesAtChosenTimesForEachKind) {
          [] {
              auto* group = GameObject::Create("g", true)->AddComponent<CanvasGroup>();
              group->alpha = 0;
-             DOFade(group, 1, 0.2f).SetEase(Ease::LINEAR);
+             FadeTo(group, 1, 0.2f).SetEase(Ease::LINEAR);
              return std::function<float()>([group] { return group->alpha; });
          },
          {{0.05, 0.25f}, {0.2, 1}}},
@@ -197,7 +197,7 @@ TEST_F(TweenTest, ValuesAtChosenTimesForEachKind) {
          [] {
              auto* img = GameObject::Create("img", true)->AddComponent<Image>();
              img->fillAmount = 0;
-             DOFillAmount(img, 1, 2).SetEase(Ease::IN_QUAD);
+             FillAmountTo(img, 1, 2).SetEase(Ease::IN_QUAD);
              return std::function<float()>([img] { return img->fillAmount; });
          },
          {{1, 0.25f}, {2, 1}}},
@@ -213,7 +213,7 @@ TEST_F(TweenTest, ValuesAtChosenTimesForEachKind) {
          [] {
              auto* t = Node("a");
              t->SetLocalPosition({5, 0, 0});
-             DOLocalMoveX(t, 10, 1).SetRelative().SetEase(Ease::LINEAR);
+             LocalMoveXTo(t, 10, 1).SetRelative().SetEase(Ease::LINEAR);
              return std::function<float()>([t] { return t->GetLocalPosition().x; });
          },
          {{0.5, 10}, {1, 15}}},
@@ -233,8 +233,8 @@ TEST_F(TweenTest, ValuesAtChosenTimesForEachKind) {
 TEST_F(TweenTest, EndValuesAreExactAfterManyUnevenFrames) {
     auto* t = Node("a");
     auto* img = GameObject::Create("img", true)->AddComponent<Image>();
-    DOLocalMove(t, {0.1f, 123.456f, -7.7f}, 0.7f).SetEase(Ease::OUT_ELASTIC);
-    DOFade(img, 0.3f, 0.7f).SetEase(Ease::OUT_BOUNCE);
+    LocalMoveTo(t, {0.1f, 123.456f, -7.7f}, 0.7f).SetEase(Ease::OUT_ELASTIC);
+    FadeTo(img, 0.3f, 0.7f).SetEase(Ease::OUT_BOUNCE);
     for (int i = 0; i < 100; ++i) Tweens::Update(0.0071 + 0.001 * (i % 3));
     EXPECT_EQ(t->GetLocalPosition(), (Vector3{0.1f, 123.456f, -7.7f}));
     EXPECT_EQ(img->color.a, 0.3f);
@@ -249,7 +249,7 @@ TEST_F(TweenTest, PunchSwingsAroundTheStartAndEndsOnIt) {
         SCOPED_TRACE(c.elasticity);
         auto* t = Node("pop");
         t->SetLocalScale({2, 2, 2});
-        DOPunchScale(t, {0.1f, 0.1f, 0.1f}, 0.3f, 8, c.elasticity);
+        PunchScale(t, {0.1f, 0.1f, 0.1f}, 0.3f, 8, c.elasticity);
         float lowest = 2, highest = 2;
         int crossings = 0;
         float previous = 2;
@@ -280,7 +280,7 @@ TEST_F(TweenTest, PunchSwingsAroundTheStartAndEndsOnIt) {
 TEST_F(TweenTest, StartValuesAreReadWhenTheTweenBegins) {
     auto* t = Node("a");
     int completed = 0;
-    DOLocalMoveX(t, 100, 1).SetEase(Ease::LINEAR);
+    LocalMoveXTo(t, 100, 1).SetEase(Ease::LINEAR);
     // Moved after the tween was made but before its first update: it starts here.
     t->SetLocalPosition({50, 0, 0});
     RunTo(0.5);
@@ -288,7 +288,7 @@ TEST_F(TweenTest, StartValuesAreReadWhenTheTweenBegins) {
 
     auto* d = Node("delayed");
     now = 0;
-    DOLocalMoveX(d, 100, 1).SetEase(Ease::LINEAR).SetDelay(0.5f).OnComplete([&] { ++completed; });
+    LocalMoveXTo(d, 100, 1).SetEase(Ease::LINEAR).SetDelay(0.5f).OnComplete([&] { ++completed; });
     RunTo(0.25);
     EXPECT_EQ(d->GetLocalPosition().x, 0);
     d->SetLocalPosition({20, 0, 0});  // during the delay: the start is read after it
@@ -326,7 +326,7 @@ TEST_F(TweenTest, LoopKinds) {
         auto* t = Node("a");
         int completed = 0;
         TweenHandle h =
-            DOLocalMoveX(t, 10, 1).SetEase(Ease::LINEAR).SetLoops(c.loops, c.type).OnComplete([&] {
+            LocalMoveXTo(t, 10, 1).SetEase(Ease::LINEAR).SetLoops(c.loops, c.type).OnComplete([&] {
                 ++completed;
             });
         for (auto [time, expected] : c.samples) {
@@ -350,9 +350,9 @@ TEST_F(TweenTest, CompletionCallbackCanChainTheNextTween) {
     TweenHandle current;
     int steps = 0;
     std::function<void()> twinkle = [&] {
-        current = DOScale(t, 0.7f, 0.5f).OnComplete([&] {
+        current = ScaleTo(t, 0.7f, 0.5f).OnComplete([&] {
             ++steps;
-            current = DOScale(t, 1, 0.5f).OnComplete([&] {
+            current = ScaleTo(t, 1, 0.5f).OnComplete([&] {
                 ++steps;
                 twinkle();
             });
@@ -378,11 +378,11 @@ TEST_F(TweenTest, SequenceAppendJoinInsertTiming) {
     auto* b = Node("b");
     auto* c = Node("c");
     Sequence s = Tweens::NewSequence();
-    s.Append(DOLocalMoveX(a, 10, 1).SetEase(Ease::LINEAR))
-        .Join(DOLocalMoveX(b, 20, 1).SetEase(Ease::LINEAR))
-        .Append(DOScale(a, 2, 1).SetEase(Ease::LINEAR))
-        .Append(DOScale(a, 1, 1).SetEase(Ease::LINEAR))  // starts from 2, read when reached
-        .Insert(0.5f, DOLocalMoveX(c, 10, 0.5f).SetEase(Ease::LINEAR));
+    s.Append(LocalMoveXTo(a, 10, 1).SetEase(Ease::LINEAR))
+        .Join(LocalMoveXTo(b, 20, 1).SetEase(Ease::LINEAR))
+        .Append(ScaleTo(a, 2, 1).SetEase(Ease::LINEAR))
+        .Append(ScaleTo(a, 1, 1).SetEase(Ease::LINEAR))  // starts from 2, read when reached
+        .Insert(0.5f, LocalMoveXTo(c, 10, 0.5f).SetEase(Ease::LINEAR));
     EXPECT_FLOAT_EQ(s.Duration(), 3);
     struct Sample {
         double time;
@@ -413,7 +413,7 @@ TEST_F(TweenTest, SequenceCallbacksRunAtTheirTimesInOrder) {
     Sequence s = Tweens::NewSequence();
     s.AppendInterval(0.5f)
         .AppendCallback(mark("A"))
-        .Append(DOLocalMoveX(t, 10, 0.5f).OnComplete(mark("move")))
+        .Append(LocalMoveXTo(t, 10, 0.5f).OnComplete(mark("move")))
         .InsertCallback(0.25f, mark("B"))
         .AppendCallback(mark("C"))
         .OnComplete(mark("done"));
@@ -448,8 +448,8 @@ TEST_F(TweenTest, SequenceLoops) {
         auto* t = Node("a");
         int callbacks = 0;
         Sequence s = Tweens::NewSequence();
-        s.Append(DOLocalMoveX(t, 10, 1).SetEase(Ease::LINEAR))
-            .Append(DOLocalMoveX(t, 20, 1).SetEase(Ease::LINEAR))
+        s.Append(LocalMoveXTo(t, 10, 1).SetEase(Ease::LINEAR))
+            .Append(LocalMoveXTo(t, 20, 1).SetEase(Ease::LINEAR))
             .InsertCallback(0.5f, [&] { ++callbacks; })
             .SetLoops(2, c.type);
         for (auto [time, expected] : c.samples) {
@@ -465,11 +465,11 @@ TEST_F(TweenTest, NestedSequencePlaysInsideItsParent) {
     auto* t = Node("a");
     std::vector<double> innerDone;
     Sequence inner = Tweens::NewSequence();
-    inner.Append(DOLocalMoveX(t, 10, 1).SetEase(Ease::LINEAR))
+    inner.Append(LocalMoveXTo(t, 10, 1).SetEase(Ease::LINEAR))
         .SetLoops(2, LoopType::YOYO)
         .OnComplete([&] { innerDone.push_back(now); });
     Sequence outer = Tweens::NewSequence();
-    outer.AppendInterval(0.5f).Append(inner).Append(DOLocalMoveX(t, 30, 1).SetEase(Ease::LINEAR));
+    outer.AppendInterval(0.5f).Append(inner).Append(LocalMoveXTo(t, 30, 1).SetEase(Ease::LINEAR));
     EXPECT_FLOAT_EQ(outer.Duration(), 3.5f);
     const std::pair<double, float> samples[] = {{0.25, 0}, {1, 5},  {1.75, 7.5f},
                                                 {2.5, 0},  {3, 15}, {3.5, 30}};
@@ -485,7 +485,7 @@ TEST_F(TweenTest, NestedSequencePlaysInsideItsParent) {
 TEST_F(TweenTest, SequenceTakesNoItemsOnceBegunOrTweensTwice) {
     LogCapture log;
     auto* t = Node("a");
-    TweenHandle move = DOLocalMoveX(t, 10, 1);
+    TweenHandle move = LocalMoveXTo(t, 10, 1);
     Sequence first = Tweens::NewSequence();
     first.Append(move);
     Sequence second = Tweens::NewSequence();
@@ -494,7 +494,7 @@ TEST_F(TweenTest, SequenceTakesNoItemsOnceBegunOrTweensTwice) {
     EXPECT_FLOAT_EQ(second.Duration(), 0);
 
     Tweens::Update(0.1);
-    first.Append(DOScale(t, 2, 1));
+    first.Append(ScaleTo(t, 2, 1));
     EXPECT_TRUE(log.Contains(LogLevel::WARNING, "only before it begins"));
     EXPECT_FLOAT_EQ(first.Duration(), 1);
     // The refused tween plays on its own; the nested one only through its sequence.
@@ -523,9 +523,9 @@ TEST_F(TweenTest, KillWithAndWithoutCompletion) {
         auto* other = Node("b");
         int callbacks = 0;
         TweenHandle h =
-            DOLocalMoveX(t, 100, 1).SetEase(Ease::LINEAR).OnComplete([&] { ++callbacks; });
-        DOScale(t, 3, 1).SetEase(Ease::LINEAR);
-        DOLocalMoveX(other, 100, 1);
+            LocalMoveXTo(t, 100, 1).SetEase(Ease::LINEAR).OnComplete([&] { ++callbacks; });
+        ScaleTo(t, 3, 1).SetEase(Ease::LINEAR);
+        LocalMoveXTo(other, 100, 1);
         Tweens::Update(0.5);
         if (c.byTarget)
             EXPECT_EQ(Tweens::Kill(t, c.complete), 2);
@@ -547,11 +547,11 @@ TEST_F(TweenTest, CompletingJumpsToTheEndBeforeTheFirstUpdateAndRunsSequenceCall
     auto* group = GameObject::Create("g", true)->AddComponent<CanvasGroup>();
     std::vector<std::string> events;
     Sequence s = Tweens::NewSequence();
-    s.Append(DOLocalMoveX(t, 10, 1))
+    s.Append(LocalMoveXTo(t, 10, 1))
         .AppendCallback([&] { events.push_back("mid"); })
-        .Append(DOFade(group, 0, 1))
+        .Append(FadeTo(group, 0, 1))
         .OnComplete([&] { events.push_back("done"); });
-    DOScale(t, 4, 1).SetLoops(-1, LoopType::YOYO);
+    ScaleTo(t, 4, 1).SetLoops(-1, LoopType::YOYO);
     s.Complete();
     EXPECT_EQ(t->GetLocalPosition().x, 10);
     EXPECT_EQ(group->alpha, 0);
@@ -567,7 +567,7 @@ TEST_F(TweenTest, KillFromInsideCallbacks) {
     auto* t = Node("a");
     int completed = 0;
     TweenHandle h;
-    h = DOLocalMoveX(t, 10, 1).SetEase(Ease::LINEAR).OnComplete([&] { ++completed; });
+    h = LocalMoveXTo(t, 10, 1).SetEase(Ease::LINEAR).OnComplete([&] { ++completed; });
     h.OnUpdate([&] {
         if (t->GetLocalPosition().x > 4) h.Kill(true);
     });
@@ -588,11 +588,11 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweensSilently) {
     auto* img = doomed->AddComponent<Image>();
     auto* keep = Node("keep");
     int callbacks = 0;
-    TweenHandle alone = DOScale(doomed->GetTransform(), 2, 1).OnComplete([&] { ++callbacks; });
-    DOFade(img, 0, 1).OnComplete([&] { ++callbacks; });
+    TweenHandle alone = ScaleTo(doomed->GetTransform(), 2, 1).OnComplete([&] { ++callbacks; });
+    FadeTo(img, 0, 1).OnComplete([&] { ++callbacks; });
     Sequence s = Tweens::NewSequence();
-    TweenHandle nested = DOFade(img, 0.5f, 1).OnComplete([&] { ++callbacks; });
-    s.Append(nested).Join(DOLocalMoveX(keep, 10, 1).SetEase(Ease::LINEAR)).OnComplete([&] {
+    TweenHandle nested = FadeTo(img, 0.5f, 1).OnComplete([&] { ++callbacks; });
+    s.Append(nested).Join(LocalMoveXTo(keep, 10, 1).SetEase(Ease::LINEAR)).OnComplete([&] {
         callbacks += 100;
     });
     Loop::Step(3);
@@ -609,8 +609,8 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweensSilently) {
 
     // Objects destroyed all at once, before any update.
     auto* t = Node("t");
-    DOLocalMove(t, {1, 1, 1}, 1);
-    TweenHandle late = DOScale(t, 2, 1);
+    LocalMoveTo(t, {1, 1, 1}, 1);
+    TweenHandle late = ScaleTo(t, 2, 1);
     World::Reset();
     EXPECT_FALSE(late.IsActive());
     Tweens::Update(0.5);
@@ -629,7 +629,7 @@ TEST_F(TweenTest, HandlesTellWhetherTheTweenPlays) {
     EXPECT_FALSE(empty.IsActive());
 
     auto* t = Node("a");
-    TweenHandle h = DOLocalMoveX(t, 10, 1).SetEase(Ease::LINEAR).SetDelay(0.5f);
+    TweenHandle h = LocalMoveXTo(t, 10, 1).SetEase(Ease::LINEAR).SetDelay(0.5f);
     EXPECT_TRUE(h.IsPlaying());  // waiting to begin counts as playing
     Tweens::Update(0.25);
     EXPECT_TRUE(h.IsPlaying());
@@ -645,7 +645,7 @@ TEST_F(TweenTest, HandlesTellWhetherTheTweenPlays) {
     EXPECT_EQ(t->GetLocalPosition().x, 10);
 
     // A tween in a sequence plays as long as its sequence does.
-    TweenHandle inner = DOLocalMoveX(t, 0, 1);
+    TweenHandle inner = LocalMoveXTo(t, 0, 1);
     Sequence s = Tweens::NewSequence();
     s.AppendInterval(1).Append(inner);
     Tweens::Update(0.5);
@@ -661,7 +661,7 @@ TEST_F(TweenTest, InstalledOnceInTheLoop) {
     Tweens::Install();
     Tweens::Install();
     auto* t = Node("a");
-    DOLocalMoveX(t, 60, 1).SetEase(Ease::LINEAR);
+    LocalMoveXTo(t, 60, 1).SetEase(Ease::LINEAR);
     Loop::Step(30);
     EXPECT_NEAR(t->GetLocalPosition().x, 30, 0.01f);
     Loop::Step(40);

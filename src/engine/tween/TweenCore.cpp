@@ -183,19 +183,19 @@ void SequenceTween::Render(int round, double t) {
     // Finish the rounds in between; a restarting round first winds everything back.
     while (_round < round) {
         const bool back = loopType == LoopType::YOYO && _round % 2 == 1;
-        MoveTo(back ? 0 : duration);
+        SeekTo(back ? 0 : duration);
         if (Dead()) return;
         ++_round;
         if (loopType != LoopType::YOYO) {
-            MoveTo(0);
+            SeekTo(0);
             if (Dead()) return;
         }
     }
     if (round < _round) _round = round;
-    MoveTo(time);
+    SeekTo(time);
 }
 
-void SequenceTween::MoveTo(double time) {
+void SequenceTween::SeekTo(double time) {
     const bool forward = time >= _time;
     _time = time;
     const int count = static_cast<int>(_items.size());

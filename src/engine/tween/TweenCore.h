@@ -203,7 +203,7 @@ class SequenceTween : public TweenBase {
 
   private:
     // Moves the timeline of the current round to a point, forward or back.
-    void MoveTo(double time);
+    void SeekTo(double time);
     // This sequence or one holding it was killed meanwhile (by a callback).
     bool Dead();
 
