@@ -34,8 +34,8 @@ T* ChildComponent(const engine::GameObject* root, const char* path) {
 
 Item::Item(const Item& other)
     : engine::Component(other),
-      engine::IPointerDownHandler(other),
-      engine::IPointerUpHandler(other),
+      engine::PressHandler(other),
+      engine::ReleaseHandler(other),
       itemType(other.itemType),
       pos(other.pos),
       gameUI(other.gameUI),
@@ -193,15 +193,15 @@ void Item::SendGameOverMessage() {
     if (TextTimer* timer = textTimer.Get()) timer->stopTiming();
 }
 
-void Item::OnPointerDown(engine::PointerEventData&) {
+void Item::OnPointerDown(engine::PointerEvent&) {
     if (engine::Transform* t = GetTransform()) engine::ScaleTo(t, SCALE_SMALL, PRESS_TIME);
 }
 
-void Item::OnPointerUp(engine::PointerEventData&) {
+void Item::OnPointerUp(engine::PointerEvent&) {
     if (engine::Transform* t = GetTransform()) engine::ScaleTo(t, SCALE_BIG, PRESS_TIME);
 }
 
-void Item::MyClick(const engine::PointerEventData&) {
+void Item::MyClick(const engine::PointerEvent&) {
     engine::Log::Info("点击");
 }
 

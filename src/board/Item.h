@@ -84,9 +84,7 @@ class GameUIRef {
 // taps into ClickItem calls of the game screen, plays the press, hint blink
 // and picture change animations, keeps the stored bomb countdown up to date
 // and announces the bomb's expiry on the game screen's message channel.
-class Item : public engine::Component,
-             public engine::IPointerDownHandler,
-             public engine::IPointerUpHandler {
+class Item : public engine::Component, public engine::PressHandler, public engine::ReleaseHandler {
     PL_COMPONENT(Item)
 
   public:
@@ -150,10 +148,10 @@ class Item : public engine::Component,
     // The bomb went off: the marker goes and the screen hears TIME_OUT.
     void SendGameOverMessage();
 
-    void OnPointerDown(engine::PointerEventData& eventData) override;
-    void OnPointerUp(engine::PointerEventData& eventData) override;
+    void OnPointerDown(engine::PointerEvent& eventData) override;
+    void OnPointerUp(engine::PointerEvent& eventData) override;
     // Press entry point a view may call; only writes a log line.
-    void MyClick(const engine::PointerEventData& data);
+    void MyClick(const engine::PointerEvent& data);
 
   protected:
     void Awake() override;

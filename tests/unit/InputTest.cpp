@@ -25,19 +25,19 @@ namespace {
 
 // Writes down every pointer event it receives, with the frame it came in.
 class PointerProbe : public Component,
-                     public IPointerDownHandler,
-                     public IPointerUpHandler,
-                     public IPointerClickHandler {
+                     public PressHandler,
+                     public ReleaseHandler,
+                     public ClickHandler {
     PL_COMPONENT(PointerProbe)
   public:
     std::vector<std::string> events;
     int64_t downFrame = -1;
-    void OnPointerDown(PointerEventData&) override {
+    void OnPointerDown(PointerEvent&) override {
         events.push_back("down");
         downFrame = Time::FrameCount();
     }
-    void OnPointerUp(PointerEventData&) override { events.push_back("up"); }
-    void OnPointerClick(PointerEventData&) override { events.push_back("click"); }
+    void OnPointerUp(PointerEvent&) override { events.push_back("up"); }
+    void OnPointerClick(PointerEvent&) override { events.push_back("click"); }
 };
 
 // What Update saw of the primary pointer and the back key, frame by frame.

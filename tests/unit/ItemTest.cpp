@@ -334,7 +334,7 @@ TEST_F(ItemTest, ABombLinkedAwayNeverGoesOff) {
 TEST_F(ItemTest, PressEntryPointOnlyLogs) {
     engine::LogCapture capture;
     Item* tile = Tile();
-    engine::PointerEventData data;
+    engine::PointerEvent data;
     tile->MyClick(data);
     EXPECT_TRUE(capture.Contains(engine::LogLevel::INFO, "点击"));
     EXPECT_FALSE(tile->checkMark->ActiveSelf());

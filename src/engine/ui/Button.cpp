@@ -26,17 +26,17 @@ bool Button::IsInteractable() const {
     return interactable && EventSystem::GroupsInteractable(GetGameObject());
 }
 
-void Button::OnPointerDown(PointerEventData& eventData) {
+void Button::OnPointerDown(PointerEvent& eventData) {
     if (eventData.button != 0) return;
     _pressed = true;
 }
 
-void Button::OnPointerUp(PointerEventData& eventData) {
+void Button::OnPointerUp(PointerEvent& eventData) {
     if (eventData.button != 0) return;
     _pressed = false;
 }
 
-void Button::OnPointerClick(PointerEventData& eventData) {
+void Button::OnPointerClick(PointerEvent& eventData) {
     if (eventData.button != 0 || !IsActiveAndEnabled() || !IsInteractable()) return;
     onClick.Invoke();
 }

@@ -55,10 +55,7 @@ class ButtonClickedEvent {
 // A clickable control. It needs a graphic on the same object (or below it) that
 // catches the pointer. A click invokes onClick while the button is
 // interactable: its own flag and every canvas group above it allow it.
-class Button : public Component,
-               public IPointerDownHandler,
-               public IPointerUpHandler,
-               public IPointerClickHandler {
+class Button : public Component, public PressHandler, public ReleaseHandler, public ClickHandler {
     PL_COMPONENT(Button)
   public:
     ButtonClickedEvent onClick;
@@ -68,9 +65,9 @@ class Button : public Component,
     // Held down by the pointer right now.
     bool IsPressed() const { return _pressed; }
 
-    void OnPointerDown(PointerEventData& eventData) override;
-    void OnPointerUp(PointerEventData& eventData) override;
-    void OnPointerClick(PointerEventData& eventData) override;
+    void OnPointerDown(PointerEvent& eventData) override;
+    void OnPointerUp(PointerEvent& eventData) override;
+    void OnPointerClick(PointerEvent& eventData) override;
 
     // Template fields: "interactable" and "onClick", a list of listeners; the
     // one kind is {"log": "text"}, which writes the text to the log (info).

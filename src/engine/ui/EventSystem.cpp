@@ -19,7 +19,7 @@ struct DispatchState {
     std::vector<Ref<EventSystem>> enabled;
     EventSystem::PixelToWorldFn toWorld;
     EventSystem::WorldToPixelFn toPixel;
-    PointerEventData data;
+    PointerEvent data;
     bool pressing = false;
     Ref<GameObject> pressTarget;
     Ref<GameObject> clickTarget;
@@ -218,14 +218,14 @@ void EventSystem::ProcessPointerDown(Vector2 pixel) {
     }
     Graphic* hit = Raycast(pixel);
     GameObject* hitObject = hit ? hit->GetGameObject() : nullptr;
-    GameObject* downObject = FindHandlerObject<IPointerDownHandler>(hitObject);
-    GameObject* clickObject = FindHandlerObject<IPointerClickHandler>(hitObject);
+    GameObject* downObject = FindHandlerObject<PressHandler>(hitObject);
+    GameObject* clickObject = FindHandlerObject<ClickHandler>(hitObject);
     GameObject* pressObject = downObject ? downObject : clickObject;
 
-    s.data = PointerEventData{};
+    s.data = PointerEvent{};
     s.data.position = s.data.pressPosition = pixel;
-    s.data.pointerCurrentRaycast = hitObject;
-    s.data.pointerPress = pressObject;
+    s.data.hitObject = hitObject;
+    s.data.pressedObject = pressObject;
     s.pressing = true;
     s.pressTarget = pressObject;
     s.clickTarget = clickObject;
@@ -238,8 +238,7 @@ void EventSystem::ProcessPointerDown(Vector2 pixel) {
             selected = nullptr;
     es->SetSelectedGameObject(selected);
 
-    Execute<IPointerDownHandler>(downObject,
-                                 [&](IPointerDownHandler& h) { h.OnPointerDown(s.data); });
+    Execute<PressHandler>(downObject, [&](PressHandler& h) { h.OnPointerDown(s.data); });
 }
 
 void EventSystem::ProcessPointerUp(Vector2 pixel) {
@@ -248,26 +247,24 @@ void EventSystem::ProcessPointerUp(Vector2 pixel) {
     s.pressing = false;
     Graphic* hit = Raycast(pixel);
     GameObject* hitObject = hit ? hit->GetGameObject() : nullptr;
-    GameObject* clickNow = FindHandlerObject<IPointerClickHandler>(hitObject);
+    GameObject* clickNow = FindHandlerObject<ClickHandler>(hitObject);
     s.data.position = pixel;
-    s.data.pointerCurrentRaycast = hitObject;
+    s.data.hitObject = hitObject;
 
     Ref<GameObject> clickTarget = s.clickTarget;
-    Execute<IPointerUpHandler>(s.pressTarget.Get(),
-                               [&](IPointerUpHandler& h) { h.OnPointerUp(s.data); });
+    Execute<ReleaseHandler>(s.pressTarget.Get(), [&](ReleaseHandler& h) { h.OnPointerUp(s.data); });
     GameObject* clickObject = clickTarget.Get();
     if (clickObject && clickObject == clickNow)
-        Execute<IPointerClickHandler>(clickObject,
-                                      [&](IPointerClickHandler& h) { h.OnPointerClick(s.data); });
+        Execute<ClickHandler>(clickObject, [&](ClickHandler& h) { h.OnPointerClick(s.data); });
 
     s.pressTarget = nullptr;
     s.clickTarget = nullptr;
-    s.data.pointerPress = nullptr;
+    s.data.pressedObject = nullptr;
 }
 
 void EventSystem::ResetPointer() {
     DispatchState& s = State();
-    s.data = PointerEventData{};
+    s.data = PointerEvent{};
     s.pressing = false;
     s.pressTarget = nullptr;
     s.clickTarget = nullptr;
