@@ -9,7 +9,7 @@
 #include "engine/Automation.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/widgets/EventSystem.h"
 #include "services/NativeVideoOverlay.h"
 #include "ui/UIManager.h"
 #include "ui/WaitingPanel.h"

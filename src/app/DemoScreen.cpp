@@ -4,11 +4,11 @@
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/ui/Animator.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/widgets/Animator.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/CanvasScaler.h"
+#include "engine/widgets/EventSystem.h"
 
 using namespace engine;
 

@@ -13,9 +13,9 @@
 #include "engine/World.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "board/Star.h"
 #include "engine/Automation.h"
 #include "engine/Json.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Text.h"
 #include "progress/SaveModel.h"
 #include "services/TextTimer.h"
 #include "ui/UIManager.h"

@@ -7,7 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Tween.h"
-#include "engine/ui/Image.h"
+#include "engine/widgets/Image.h"
 #include "progress/GalleryModel.h"
 #include "progress/SaveModel.h"
 #include "services/TaskRunner.h"

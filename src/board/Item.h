@@ -10,7 +10,7 @@
 #include "board/BombCountdown.h"
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/widgets/EventSystem.h"
 #include "progress/SaveModel.h"
 
 namespace engine {

@@ -4,13 +4,13 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/render/RenderComponents.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/EventSystem.h"
+#include "engine/widgets/Graphic.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include "engine/EngineContext.h"
 #include "engine/Loop.h"
 #include "engine/Screen.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/widgets/EventSystem.h"
 
 namespace engine {
 

@@ -9,9 +9,9 @@
 #include "engine/Loop.h"
 #include "engine/Time.h"
 #include "engine/tween/TweenCore.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Image.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Graphic.h"
+#include "engine/widgets/Image.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "core/MessageCenter.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Text.h"
 #include "progress/SaveModel.h"
 #include "services/AdsManager.h"
 #include "services/ViewUtils.h"

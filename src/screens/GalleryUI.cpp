@@ -4,8 +4,8 @@
 
 #include "core/Const.h"
 #include "core/MessageCenter.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
 #include "progress/GalleryModel.h"
 #include "progress/SaveModel.h"
 #include "screens/FormViews.h"

@@ -6,7 +6,7 @@
 
 #include "core/ConfigRecords.h"
 #include "engine/GameObject.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Text.h"
 #include "ui/UIBase.h"
 
 struct GalleryState;

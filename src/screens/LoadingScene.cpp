@@ -6,9 +6,9 @@
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/CanvasScaler.h"
+#include "engine/widgets/EventSystem.h"
 
 void BuildLoadingScene() {
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();

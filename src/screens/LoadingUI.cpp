@@ -8,8 +8,8 @@
 #include "engine/Random.h"
 #include "engine/Template.h"
 #include "engine/World.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 #include "screens/ScreenHooks.h"
 #include "services/ViewUtils.h"
 

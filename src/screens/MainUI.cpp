@@ -3,7 +3,7 @@
 #include <string>
 
 #include "board/GameUI.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Text.h"
 #include "progress/SaveModel.h"
 #include "screens/FormViews.h"
 #include "screens/GalleryUI.h"

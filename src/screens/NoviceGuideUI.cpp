@@ -4,7 +4,7 @@
 
 #include "board/GameUI.h"
 #include "engine/Tween.h"
-#include "engine/ui/CanvasGroup.h"
+#include "engine/widgets/CanvasGroup.h"
 #include "progress/SaveModel.h"
 #include "screens/FormViews.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/GameObject.h"
-#include "engine/ui/Animator.h"
+#include "engine/widgets/Animator.h"
 #include "ui/UIBase.h"
 
 // The first-play tutorial, a full screen of three small example boards: a

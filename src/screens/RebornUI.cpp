@@ -2,7 +2,7 @@
 
 #include "board/GameModel.h"
 #include "engine/Log.h"
-#include "engine/ui/Image.h"
+#include "engine/widgets/Image.h"
 #include "screens/FormViews.h"
 #include "services/AdsManager.h"
 #include "services/TextTimer.h"

@@ -6,10 +6,10 @@
 
 #include "engine/Camera.h"
 #include "engine/Time.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Image.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/CanvasScaler.h"
+#include "engine/widgets/EventSystem.h"
+#include "engine/widgets/Image.h"
 #include "services/AudioManager.h"
 #include "services/NativeCallbacks.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/GameObject.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Text.h"
 
 // The desktop's stand-in for a rewarded video: a dimmed screen over
 // everything, with a "video" panel counting down whole seconds. It cannot be

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/GameObject.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Text.h"
 
 // Counts a span down to zero in 100-ns ticks of the wall clock, optionally
 // showing minutes:seconds in the label on its object; calls _updataCallback

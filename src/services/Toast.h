@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/GameObject.h"
-#include "engine/ui/CanvasGroup.h"
+#include "engine/widgets/CanvasGroup.h"
 
 // A short line of text near the bottom of the screen that tells the player
 // something the game could not do ("the page could not be opened"). It sits

@@ -6,9 +6,9 @@
 #include "core/iResourceManager.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 #include "services/ObjectExtentions.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/Automation.h"
 #include "engine/Loop.h"
 #include "engine/Time.h"
-#include "engine/ui/Image.h"
+#include "engine/widgets/Image.h"
 #include "services/BehaviourDelegate.h"
 #include "ui/UIManager.h"
 #include "ui/UIMaskMgr.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/Log.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 #include "services/PlatformHelper.h"
 #include "ui/UIManager.h"
 #include "ui/UIMaskMgr.h"

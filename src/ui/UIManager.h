@@ -11,7 +11,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
-#include "engine/ui/Canvas.h"
+#include "engine/widgets/Canvas.h"
 #include "ui/UIBase.h"
 
 class WaitingPanel;

@@ -6,7 +6,7 @@
 #include "core/MessageCenter.h"
 #include "engine/Log.h"
 #include "engine/Tween.h"
-#include "engine/ui/Image.h"
+#include "engine/widgets/Image.h"
 #include "services/ViewUtils.h"
 #include "ui/UIManager.h"
 

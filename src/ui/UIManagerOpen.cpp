@@ -7,8 +7,8 @@
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/Tween.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/SortingGroup.h"
+#include "engine/widgets/EventSystem.h"
+#include "engine/widgets/SortingGroup.h"
 #include "services/BehaviourDelegate.h"
 #include "ui/UIManager.h"
 

@@ -1,8 +1,8 @@
 #include "ui/UIMaskMgr.h"
 
 #include "engine/Log.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/Image.h"
 #include "services/PlatformHelper.h"
 #include "ui/SysDefine.h"
 

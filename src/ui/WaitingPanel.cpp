@@ -4,8 +4,8 @@
 
 #include "core/Config.h"
 #include "engine/Time.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 #include "services/PlatformHelper.h"
 
 namespace {

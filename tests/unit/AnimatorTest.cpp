@@ -1,8 +1,8 @@
 #include "EngineFixture.h"
 #include "engine/Log.h"
 #include "engine/Template.h"
-#include "engine/ui/Animator.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/widgets/Animator.h"
+#include "engine/widgets/EventSystem.h"
 
 using namespace engine;
 

@@ -7,8 +7,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Template.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

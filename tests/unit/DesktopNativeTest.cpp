@@ -6,9 +6,9 @@
 
 #include "NativeFixture.h"
 #include "engine/Camera.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Image.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/Graphic.h"
+#include "engine/widgets/Image.h"
 #include "services/AudioManager.h"
 #include "services/NativeVideoOverlay.h"
 

@@ -26,9 +26,9 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Image.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/CanvasScaler.h"
+#include "engine/widgets/Image.h"
 
 using namespace engine;
 

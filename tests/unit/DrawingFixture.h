@@ -7,7 +7,7 @@
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/widgets/EventSystem.h"
 
 class DrawingTest : public EngineTest {
   protected:

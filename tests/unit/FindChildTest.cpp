@@ -8,9 +8,9 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 #include "services/ObjectExtentions.h"
 #include "services/PlatformHelper.h"
 

@@ -11,7 +11,7 @@
 
 #include "GameUITestFixture.h"
 #include "engine/GameObject.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Text.h"
 #include "services/PlatformHelper.h"
 #include "ui/UIBase.h"
 #include "ui/UIManager.h"

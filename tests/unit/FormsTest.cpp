@@ -2,10 +2,10 @@
 #include <set>
 
 #include "FormsFixture.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 #include "ui/PopUpManager.h"
 #include "ui/SysDefine.h"
 #include "ui/UINoticeBase.h"

@@ -9,8 +9,8 @@
 #include "EngineFixture.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Image.h"
+#include "engine/widgets/CanvasScaler.h"
+#include "engine/widgets/Image.h"
 
 using namespace engine;
 

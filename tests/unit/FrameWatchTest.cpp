@@ -12,13 +12,13 @@
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "engine/render/FrameWatch.h"
-#include "engine/ui/Animator.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/SortingGroup.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Animator.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/CanvasScaler.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/SortingGroup.h"
+#include "engine/widgets/Text.h"
 
 using namespace engine;
 

@@ -6,10 +6,10 @@
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/render/RenderComponents.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Image.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/CanvasScaler.h"
+#include "engine/widgets/EventSystem.h"
+#include "engine/widgets/Image.h"
 
 using namespace engine;
 

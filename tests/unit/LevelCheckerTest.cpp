@@ -24,7 +24,7 @@
 #include "core/Config.h"
 #include "engine/App.h"
 #include "engine/render/Fonts.h"
-#include "engine/ui/Canvas.h"
+#include "engine/widgets/Canvas.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,7 @@
 #include "NativeReset.h"
 #include "app/GameHooks.h"
 #include "engine/GameObject.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/widgets/EventSystem.h"
 #include "services/AdsManager.h"
 #include "services/DesktopNative.h"
 #include "services/NativeBridge.h"

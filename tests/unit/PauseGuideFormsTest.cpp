@@ -8,7 +8,7 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
-#include "engine/ui/Button.h"
+#include "engine/widgets/Button.h"
 #include "screens/GetGoldUI.h"
 #include "screens/GuideUI.h"
 #include "screens/PauseUI.h"

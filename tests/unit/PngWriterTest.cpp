@@ -11,11 +11,11 @@
 #include "engine/Log.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/CanvasScaler.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

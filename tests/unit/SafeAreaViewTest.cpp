@@ -8,8 +8,8 @@
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/Template.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/CanvasScaler.h"
 #include "services/SafeAreaView.h"
 #include "ui/UIManager.h"
 

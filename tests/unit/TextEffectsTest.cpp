@@ -16,9 +16,9 @@
 #include "engine/Template.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/CanvasScaler.h"
+#include "engine/widgets/Text.h"
 
 using namespace engine;
 

@@ -7,7 +7,7 @@
 #include "EngineFixture.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Text.h"
 #include "services/TextTimer.h"
 
 namespace {

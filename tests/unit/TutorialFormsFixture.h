@@ -9,9 +9,9 @@
 #include "FormScreensFixture.h"
 #include "engine/Json.h"
 #include "engine/Prefs.h"
-#include "engine/ui/Animator.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Animator.h"
+#include "engine/widgets/EventSystem.h"
+#include "engine/widgets/Text.h"
 #include "services/PlatformHelper.h"
 #include "ui/UIManager.h"
 

@@ -7,9 +7,9 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Tween.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 
 using namespace engine;
 

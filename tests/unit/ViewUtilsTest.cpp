@@ -12,9 +12,9 @@
 #include "EngineFixture.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 #include "services/ViewUtils.h"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/SortingGroup.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/CanvasScaler.h"
+#include "engine/widgets/Graphic.h"
+#include "engine/widgets/SortingGroup.h"
 
 namespace engine {
 

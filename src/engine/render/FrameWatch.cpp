@@ -6,8 +6,8 @@
 
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/Image.h"
+#include "engine/widgets/Image.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/render/RenderComponents.h"
 
 #include "engine/GameObject.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/SortingGroup.h"
+#include "engine/widgets/CanvasScaler.h"
+#include "engine/widgets/SortingGroup.h"
 
 namespace engine {
 

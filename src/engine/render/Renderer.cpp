@@ -16,9 +16,9 @@
 #include "engine/render/PngWriter.h"
 #include "engine/render/SpriteUpload.h"
 #include "engine/render/TextEffects.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/widgets/CanvasScaler.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "engine/ui/Graphic.h"
+#include "engine/widgets/Graphic.h"
 
 #include "engine/Template.h"
-#include "engine/ui/Canvas.h"
+#include "engine/widgets/Canvas.h"
 
 namespace engine {
 

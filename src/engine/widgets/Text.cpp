@@ -1,4 +1,4 @@
-#include "engine/ui/Text.h"
+#include "engine/widgets/Text.h"
 
 #include "engine/Template.h"
 

@@ -1,6 +1,6 @@
 #include "engine/GameObject.h"
-#include "engine/ui/Animator.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/widgets/Animator.h"
+#include "engine/widgets/EventSystem.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "engine/ui/Canvas.h"
+#include "engine/widgets/Canvas.h"
 
 #include "engine/Screen.h"
 #include "engine/Template.h"
 #include "engine/render/DrawList.h"
-#include "engine/ui/Graphic.h"
+#include "engine/widgets/Graphic.h"
 
 namespace engine {
 

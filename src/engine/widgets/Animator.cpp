@@ -1,4 +1,4 @@
-#include "engine/ui/Animator.h"
+#include "engine/widgets/Animator.h"
 
 #include <charconv>
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/widgets/EventSystem.h"
 
 namespace engine {
 

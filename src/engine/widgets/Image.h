@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/Assets.h"
-#include "engine/ui/Graphic.h"
+#include "engine/widgets/Graphic.h"
 
 namespace engine {
 

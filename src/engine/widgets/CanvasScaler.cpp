@@ -1,4 +1,4 @@
-#include "engine/ui/CanvasScaler.h"
+#include "engine/widgets/CanvasScaler.h"
 
 #include <algorithm>
 #include <vector>
@@ -8,8 +8,8 @@
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/Template.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/EventSystem.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/Image.h"
+#include "engine/widgets/Image.h"
 
 #include "engine/Template.h"
 

@@ -1,4 +1,4 @@
-#include "engine/ui/SortingGroup.h"
+#include "engine/widgets/SortingGroup.h"
 
 #include "engine/Template.h"
 

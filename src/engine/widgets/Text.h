@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/ui/Graphic.h"
+#include "engine/widgets/Graphic.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/CanvasGroup.h"
+#include "engine/widgets/CanvasGroup.h"
 
 #include "engine/Template.h"
 

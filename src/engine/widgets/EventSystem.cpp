@@ -1,4 +1,4 @@
-#include "engine/ui/EventSystem.h"
+#include "engine/widgets/EventSystem.h"
 
 #include <algorithm>
 #include <map>
@@ -6,10 +6,10 @@
 #include "engine/EngineContext.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Graphic.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Graphic.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/Button.h"
+#include "engine/widgets/Button.h"
 
 #include <exception>
 
