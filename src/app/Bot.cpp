@@ -10,7 +10,7 @@
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "engine/widgets/EventSystem.h"
-#include "services/NativeVideoOverlay.h"
+#include "services/native/DesktopVideoOverlay.h"
 #include "ui/UIManager.h"
 #include "ui/WaitingPanel.h"
 
@@ -114,7 +114,7 @@ bool Bot::TilesAtRest(const GameUI& game) {
 
 bool Bot::InputHeld() {
     // A stand-in video covers the whole screen while it plays.
-    if (NativeVideoOverlay::current.Get()) return true;
+    if (DesktopVideoOverlay::current.Get()) return true;
     UIManager* manager = UIManager::Peek();
     if (!manager) return false;
     if (manager->blockCount > 0) return true;

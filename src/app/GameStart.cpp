@@ -15,8 +15,8 @@
 #include "engine/Prefs.h"
 #include "engine/World.h"
 #include "screens/LoadingScene.h"
-#include "services/AdsManager.h"
-#include "services/DesktopNative.h"
+#include "services/native/AdsManager.h"
+#include "services/native/DesktopBridge.h"
 
 int ReadCommandLine(const std::vector<std::string>& args, engine::AppOptions& options,
                     GameOptions& game) {
@@ -79,10 +79,10 @@ std::function<bool()> GameStarter(const GameOptions& game) {
         // and only when told in scripted and headless runs; a game that plays
         // itself gets its videos paid by themselves there too.
         const bool headless = engine::Application::Options().headless;
-        DesktopNative::Mode mode =
-            headless && !autoplay ? DesktopNative::Mode::MANUAL : DesktopNative::Mode::SIMULATE;
-        if (!ads.empty()) DesktopNative::ParseMode(ads, mode);
-        DesktopNative::SetMode(mode);
+        DesktopBridge::Mode mode =
+            headless && !autoplay ? DesktopBridge::Mode::MANUAL : DesktopBridge::Mode::SIMULATE;
+        if (!ads.empty()) DesktopBridge::ParseMode(ads, mode);
+        DesktopBridge::SetMode(mode);
         // Before the first screen opens, so that the board's first deal is seen.
         if (autoplay) InstallAutoplay(autoplayOptions, headless);
         if (demo) {

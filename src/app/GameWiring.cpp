@@ -5,8 +5,8 @@
 #include "board/GameAutomation.h"
 #include "progress/SaveAutomation.h"
 #include "services/AudioAutomation.h"
-#include "services/NativeAutomation.h"
 #include "services/Toast.h"
+#include "services/native/NativeAutomation.h"
 #include "ui/UIAutomation.h"
 
 void WireGame() {

@@ -1,7 +1,7 @@
 #include "app/HallController.h"
 
 #include "app/GameManager.h"
-#include "services/AdsManager.h"
+#include "services/native/AdsManager.h"
 
 void HallController::Awake() {
     GameManager::Instance()->Init();

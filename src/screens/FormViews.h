@@ -9,8 +9,8 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
 #include "progress/SaveModel.h"
-#include "services/AdsManager.h"
 #include "services/ViewUtils.h"
+#include "services/native/AdsManager.h"
 #include "ui/UIBase.h"
 
 // Wiring a pop-up's view: the view helpers do the work, after a lookup through

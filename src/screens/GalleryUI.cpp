@@ -10,8 +10,8 @@
 #include "progress/SaveModel.h"
 #include "screens/FormViews.h"
 #include "screens/HintUI.h"
-#include "services/AdsManager.h"
 #include "services/ViewUtils.h"
+#include "services/native/AdsManager.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/MessageCenter.h"
 #include "progress/SaveModel.h"
 #include "screens/FormViews.h"
-#include "services/AdsManager.h"
+#include "services/native/AdsManager.h"
 
 std::shared_ptr<GoldNotEnoughUI> GoldNotEnoughUI::Create() {
     auto form = std::make_shared<GoldNotEnoughUI>();

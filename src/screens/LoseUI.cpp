@@ -6,7 +6,7 @@
 #include "core/MessageCenter.h"
 #include "progress/SaveModel.h"
 #include "screens/FormViews.h"
-#include "services/AdsManager.h"
+#include "services/native/AdsManager.h"
 
 std::shared_ptr<LoseUI> LoseUI::Create() {
     auto form = std::make_shared<LoseUI>();

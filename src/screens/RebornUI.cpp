@@ -4,8 +4,8 @@
 #include "engine/Log.h"
 #include "engine/widgets/Image.h"
 #include "screens/FormViews.h"
-#include "services/AdsManager.h"
 #include "services/TextTimer.h"
+#include "services/native/AdsManager.h"
 
 std::shared_ptr<RebornUI> RebornUI::Create(CallBack cb) {
     auto form = std::make_shared<RebornUI>();

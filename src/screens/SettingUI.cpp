@@ -3,9 +3,9 @@
 #include "engine/Browser.h"
 #include "progress/SaveModel.h"
 #include "screens/FormViews.h"
-#include "services/AdsManager.h"
 #include "services/AudioManager.h"
 #include "services/Toast.h"
+#include "services/native/AdsManager.h"
 
 // The build names both pages (PAIRLINK_PRIVACY_URL, PAIRLINK_TERMS_URL).
 #if !defined(PAIRLINK_PRIVACY_URL) || !defined(PAIRLINK_TERMS_URL)

@@ -10,8 +10,8 @@
 #include "progress/SaveModel.h"
 #include "screens/FormViews.h"
 #include "screens/SurpriseRewardUI.h"
-#include "services/AdsManager.h"
 #include "services/AudioManager.h"
+#include "services/native/AdsManager.h"
 
 std::shared_ptr<WinUI> WinUI::Create(int star, int time) {
     auto form = std::make_shared<WinUI>();

@@ -13,8 +13,8 @@
 #include "engine/Json.h"
 #include "engine/Loop.h"
 #include "engine/World.h"
-#include "services/AdsManager.h"
-#include "services/NativeCallbacks.h"
+#include "services/native/AdsManager.h"
+#include "services/native/NativeCallbacks.h"
 
 namespace {
 

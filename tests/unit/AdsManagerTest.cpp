@@ -111,38 +111,38 @@ TEST_F(AdsManagerTest, EveryRequestCallsItsNativeMethodAfterItsLogLine) {
 TEST_F(AdsManagerTest, TheNativeObjectIsFetchedOnceAndKept) {
     EXPECT_EQ(AdsManager::_androidBridge, nullptr);
     ads->ShowBanner();
-    ASSERT_EQ(AdsManager::_androidBridge, DesktopNative::Instance());
+    ASSERT_EQ(AdsManager::_androidBridge, DesktopBridge::Instance());
     // A native side installed later does not replace the fetched object.
     LogCapture log;
     auto later = std::make_shared<RecordingBridge>(log);
     NativeBridge::Install(later);
     ads->ShowNative();
     EXPECT_TRUE(later->requests.empty());
-    EXPECT_EQ(DesktopNative::Requests(), (Methods{"ShowBanner", "ShowNative"}));
+    EXPECT_EQ(DesktopBridge::Requests(), (Methods{"ShowBanner", "ShowNative"}));
 }
 
 TEST_F(AdsManagerTest, OnTheDesktopVibrateSendsNothingAndTheChannelIsDesktop) {
     ads->Vibrate(100);
-    EXPECT_TRUE(DesktopNative::Requests().empty());
+    EXPECT_TRUE(DesktopBridge::Requests().empty());
     EXPECT_EQ(ads->GetChannel(), "desktop");
-    EXPECT_EQ(DesktopNative::Requests(), (Methods{"getChannel"}));
+    EXPECT_EQ(DesktopBridge::Requests(), (Methods{"getChannel"}));
 }
 
 // Requests of a run of days: the latest are kept, the older ones counted.
 TEST_F(AdsManagerTest, TheDesktopKeepsTheLatestRequestsAndCountsTheRest) {
     for (size_t i = 0; i < RecentList::KEEP + 100; ++i) ads->ShowBanner();
     ads->ShowNative();
-    ASSERT_EQ(DesktopNative::Requests().size(), RecentList::KEEP);
-    EXPECT_EQ(DesktopNative::Requests().back(), "ShowNative");
-    EXPECT_EQ(DesktopNative::DroppedRequests(), 101);
-    DesktopNative::ClearRequests();
-    EXPECT_EQ(DesktopNative::DroppedRequests(), 0);
+    ASSERT_EQ(DesktopBridge::Requests().size(), RecentList::KEEP);
+    EXPECT_EQ(DesktopBridge::Requests().back(), "ShowNative");
+    EXPECT_EQ(DesktopBridge::DroppedRequests(), 101);
+    DesktopBridge::ClearRequests();
+    EXPECT_EQ(DesktopBridge::DroppedRequests(), 0);
 }
 
 TEST_F(AdsManagerTest, WinFormOrderIsInterstitialThenNative) {
     ads->ShowInsertVideo();
     ads->ShowNative();
-    EXPECT_EQ(DesktopNative::Requests(), (Methods{"OnInsertScreen", "ShowNative"}));
+    EXPECT_EQ(DesktopBridge::Requests(), (Methods{"OnInsertScreen", "ShowNative"}));
 }
 
 TEST_F(AdsManagerTest, TwoVideoTapsBeforeTheCallbackPayOncePerCallback) {
@@ -150,7 +150,7 @@ TEST_F(AdsManagerTest, TwoVideoTapsBeforeTheCallbackPayOncePerCallback) {
     auto reward = [&gold] { gold += 50; };
     ads->ShowVideo(reward);
     ads->ShowVideo(reward);
-    EXPECT_EQ(DesktopNative::Requests(), (Methods{"showRewardedVideo", "showRewardedVideo"}));
+    EXPECT_EQ(DesktopBridge::Requests(), (Methods{"showRewardedVideo", "showRewardedVideo"}));
     EXPECT_EQ(gold, 0);
 
     NativeCallbacks::Post("OnJavaBack");
@@ -180,7 +180,7 @@ TEST_F(AdsManagerTest, CallbackWithoutAVideoDoesNothing) {
     NativeCallbacks::Post("OnJavaBack");
     engine::Loop::Step(1);
     EXPECT_TRUE(log.Lines().empty());
-    EXPECT_TRUE(DesktopNative::Requests().empty());
+    EXPECT_TRUE(DesktopBridge::Requests().empty());
 }
 
 TEST_F(AdsManagerTest, ARewardMayAskForTheNextVideo) {

@@ -18,11 +18,11 @@
 #include "engine/widgets/Text.h"
 #include "progress/ProgressHooks.h"
 #include "screens/WinUI.h"
-#include "services/AdsManager.h"
-#include "services/DesktopNative.h"
-#include "services/NativeBridge.h"
-#include "services/NativeCallbacks.h"
 #include "services/PlatformHelper.h"
+#include "services/native/AdsManager.h"
+#include "services/native/DesktopBridge.h"
+#include "services/native/NativeBridge.h"
+#include "services/native/NativeCallbacks.h"
 #include "ui/UIManager.h"
 
 namespace endleveltest {
@@ -54,7 +54,7 @@ class EndOfLevelTest : public gametest::FormScreensTest {
         ForgetNativeSide();
     }
 
-    static Names Requests() { return DesktopNative::Requests(); }
+    static Names Requests() { return DesktopBridge::Requests(); }
 
     // Runs the button's click, whether or not it can be reached on screen.
     static void Click(const UIBase& form, const std::string& path) {

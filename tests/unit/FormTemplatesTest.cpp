@@ -30,7 +30,7 @@
 #include "screens/SettingUI.h"
 #include "screens/SurpriseRewardUI.h"
 #include "screens/WinUI.h"
-#include "services/AdsManager.h"
+#include "services/native/AdsManager.h"
 
 namespace {
 

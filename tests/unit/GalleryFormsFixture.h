@@ -25,9 +25,9 @@
 #include "engine/widgets/Text.h"
 #include "progress/GalleryModel.h"
 #include "screens/GalleryUI.h"
-#include "services/AdsManager.h"
-#include "services/DesktopNative.h"
 #include "services/PlatformHelper.h"
+#include "services/native/AdsManager.h"
+#include "services/native/DesktopBridge.h"
 #include "ui/UIManager.h"
 
 namespace gallerytest {

@@ -292,7 +292,7 @@ TEST_F(GalleryFormsTest, WatchedVideoUnlocksTheSetAndRedrawsItsCard) {
     auto gallery = OpenGallery();
     engine::Transform* card = gallery->CardOf(5);  // "ad"
     TapChild(card, "AdBtn");
-    EXPECT_EQ(DesktopNative::Requests(), std::vector<std::string>{"showRewardedVideo"});
+    EXPECT_EQ(DesktopBridge::Requests(), std::vector<std::string>{"showRewardedVideo"});
     EXPECT_FALSE(GalleryModel::HaveThisGallery(5));
     EXPECT_TRUE(Active(card, "ButtonGroup/AdBtn"));
 

@@ -9,7 +9,7 @@
 #include "app/HallController.h"
 #include "engine/Loop.h"
 #include "engine/World.h"
-#include "services/DesktopNative.h"
+#include "services/native/DesktopBridge.h"
 #include "ui/FormsHooks.h"
 
 namespace {
@@ -43,7 +43,7 @@ TEST_F(GameManagerTest, TheLobbySceneStartsTheGameOnceAndAsksForTheBannerEachTim
     EXPECT_EQ(lobbies, 1);
     ASSERT_NE(AudioManager::Peek(), nullptr);
     EXPECT_EQ(AudioManager::Peek()->musicPath, "Sound/bg");
-    EXPECT_EQ(DesktopNative::Requests(), (std::vector<std::string>{"ShowBanner"}));
+    EXPECT_EQ(DesktopBridge::Requests(), (std::vector<std::string>{"ShowBanner"}));
 
     // The lobby loaded again: the same record, no second lobby form, a new banner.
     SaveModel::GetPlayer().gold = 77;
@@ -51,7 +51,7 @@ TEST_F(GameManagerTest, TheLobbySceneStartsTheGameOnceAndAsksForTheBannerEachTim
     engine::Loop::Step(2);
     EXPECT_EQ(SaveModel::GetPlayer().gold, 77);
     EXPECT_EQ(lobbies, 1);
-    EXPECT_EQ(DesktopNative::Requests(), (std::vector<std::string>{"ShowBanner", "ShowBanner"}));
+    EXPECT_EQ(DesktopBridge::Requests(), (std::vector<std::string>{"ShowBanner", "ShowBanner"}));
 }
 
 TEST_F(GameManagerTest, TheBackKeyQuitsAtOnceWithoutWriting) {

@@ -10,7 +10,7 @@
 
 #include "engine/Input.h"
 #include "pairlink/host.h"
-#include "services/AdsManager.h"
+#include "services/native/AdsManager.h"
 #include "ui/UIManager.h"
 
 namespace {

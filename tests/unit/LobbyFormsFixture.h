@@ -19,8 +19,8 @@
 #include "engine/widgets/Text.h"
 #include "screens/MainUI.h"
 #include "screens/SettingUI.h"
-#include "services/AdsManager.h"
 #include "services/PlatformHelper.h"
+#include "services/native/AdsManager.h"
 #include "ui/UIManager.h"
 
 namespace lobbytest {

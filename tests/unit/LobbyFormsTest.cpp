@@ -12,9 +12,9 @@
 #include "screens/IntroductionUI.h"
 #include "screens/NoviceGuideUI.h"
 #include "services/AudioManager.h"
-#include "services/DesktopNative.h"
-#include "services/NativeBridge.h"
 #include "services/Toast.h"
+#include "services/native/DesktopBridge.h"
+#include "services/native/NativeBridge.h"
 
 using namespace lobbytest;
 
@@ -360,7 +360,7 @@ TEST_F(LobbyFormsTest, ThePageButtonsOpenTheConfiguredPages) {
         // The pop-up stays, and nothing else happens.
         EXPECT_EQ(PopUps(), Names{"SettingUI"});
         EXPECT_EQ(StoredRecord(), record);
-        EXPECT_TRUE(DesktopNative::Requests().empty());
+        EXPECT_TRUE(DesktopBridge::Requests().empty());
         settings->Close();
         Frames(1);
     }

@@ -7,7 +7,7 @@
 #include "NativeFixture.h"
 #include "engine/Automation.h"
 #include "engine/Time.h"
-#include "services/NativeAutomation.h"
+#include "services/native/NativeAutomation.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "NativeReset.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "services/AdsManager.h"
-#include "services/DesktopNative.h"
-#include "services/NativeBridge.h"
-#include "services/NativeCallbacks.h"
+#include "services/native/AdsManager.h"
+#include "services/native/DesktopBridge.h"
+#include "services/native/NativeBridge.h"
+#include "services/native/NativeCallbacks.h"
 
 // A lobby scene holding the bridge object, the desktop stand-in in manual
 // mode with nothing recorded, and no native side fetched or installed.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "services/AdsManager.h"
-#include "services/DesktopNative.h"
-#include "services/NativeBridge.h"
-#include "services/NativeCallbacks.h"
+#include "services/native/AdsManager.h"
+#include "services/native/DesktopBridge.h"
+#include "services/native/NativeBridge.h"
+#include "services/native/NativeCallbacks.h"
 
 // No native side fetched or installed, nothing queued for the main loop, and
 // the desktop stand-in in manual mode with nothing recorded.
@@ -11,6 +11,6 @@ inline void ForgetNativeSide() {
     NativeCallbacks::Clear();
     NativeBridge::Install(nullptr);
     AdsManager::_androidBridge.reset();
-    DesktopNative::SetMode(DesktopNative::Mode::MANUAL);
-    DesktopNative::ClearRequests();
+    DesktopBridge::SetMode(DesktopBridge::Mode::MANUAL);
+    DesktopBridge::ClearRequests();
 }

@@ -14,11 +14,11 @@
 #include "app/GameHooks.h"
 #include "engine/GameObject.h"
 #include "engine/widgets/EventSystem.h"
-#include "services/AdsManager.h"
-#include "services/DesktopNative.h"
-#include "services/NativeBridge.h"
-#include "services/NativeCallbacks.h"
 #include "services/PlatformHelper.h"
+#include "services/native/AdsManager.h"
+#include "services/native/DesktopBridge.h"
+#include "services/native/NativeBridge.h"
+#include "services/native/NativeCallbacks.h"
 #include "ui/UIManager.h"
 
 namespace pauseguidetest {

@@ -223,7 +223,7 @@ TEST_F(PauseGuideFormsTest, WatchedVideoRevivesOnceWithExtraTime) {
     Open();
     auto reborn = RebornUI::Create(Record("RebornUI"));
     TapChild(reborn, "AdRebornBtn");
-    EXPECT_EQ(DesktopNative::Requests(), Words{"showRewardedVideo"});
+    EXPECT_EQ(DesktopBridge::Requests(), Words{"showRewardedVideo"});
     EXPECT_TRUE(recorder->words.empty());
     EXPECT_TRUE(reborn->IsShowing());
     Seconds(2);

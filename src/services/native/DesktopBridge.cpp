@@ -1,9 +1,9 @@
-#include "services/DesktopNative.h"
+#include "services/native/DesktopBridge.h"
 
-#include "services/NativeVideoOverlay.h"
 #include "services/RecentList.h"
+#include "services/native/DesktopVideoOverlay.h"
 
-bool DesktopNative::ParseMode(std::string_view text, Mode& mode) {
+bool DesktopBridge::ParseMode(std::string_view text, Mode& mode) {
     for (Mode m : {Mode::MANUAL, Mode::SIMULATE, Mode::OFF})
         if (text == ModeName(m)) {
             mode = m;
@@ -12,7 +12,7 @@ bool DesktopNative::ParseMode(std::string_view text, Mode& mode) {
     return false;
 }
 
-const char* DesktopNative::ModeName(Mode mode) {
+const char* DesktopBridge::ModeName(Mode mode) {
     switch (mode) {
         case Mode::MANUAL:
             return "manual";
@@ -24,32 +24,32 @@ const char* DesktopNative::ModeName(Mode mode) {
     return "manual";
 }
 
-std::shared_ptr<DesktopNative> DesktopNative::Instance() {
-    static const std::shared_ptr<DesktopNative> instance = std::make_shared<DesktopNative>();
+std::shared_ptr<DesktopBridge> DesktopBridge::Instance() {
+    static const std::shared_ptr<DesktopBridge> instance = std::make_shared<DesktopBridge>();
     return instance;
 }
 
-void DesktopNative::Call(const std::string& method) {
+void DesktopBridge::Call(const std::string& method) {
     Note(method);
     if (method == "showRewardedVideo" && _mode == Mode::SIMULATE)
-        NativeVideoOverlay::Play(VIDEO_SECONDS);
+        DesktopVideoOverlay::Play(VIDEO_SECONDS);
 }
 
-void DesktopNative::Call(const std::string& method, int value) {
+void DesktopBridge::Call(const std::string& method, int value) {
     (void)value;
     Note(method);
 }
 
-void DesktopNative::Call(const std::string& method, const std::string& value) {
+void DesktopBridge::Call(const std::string& method, const std::string& value) {
     (void)value;
     Note(method);
 }
 
-std::string DesktopNative::CallString(const std::string& method) {
+std::string DesktopBridge::CallString(const std::string& method) {
     Note(method);
     return method == "getChannel" ? CHANNEL : "";
 }
 
-void DesktopNative::Note(const std::string& method) {
+void DesktopBridge::Note(const std::string& method) {
     RecentList::Push(_requests, method, _droppedRequests);
 }

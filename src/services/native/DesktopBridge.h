@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "services/NativeBridge.h"
+#include "services/native/NativeBridge.h"
 
 // The native side on the desktop, where no advertisements exist: it writes
 // down every request by method name and answers a rewarded video as its mode
 // says. It is not a phone, so vibration never reaches it.
-class DesktopNative : public NativeBridge {
+class DesktopBridge : public NativeBridge {
   public:
     enum class Mode {
         MANUAL,    // a video is paid only when the automation script calls back
@@ -28,7 +28,7 @@ class DesktopNative : public NativeBridge {
     static Mode GetMode() { return _mode; }
 
     // The one stand-in of the run.
-    static std::shared_ptr<DesktopNative> Instance();
+    static std::shared_ptr<DesktopBridge> Instance();
 
     // The latest requests by native method name, oldest first: at most
     // RecentList::KEEP, the older ones counted in DroppedRequests.

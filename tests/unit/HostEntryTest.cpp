@@ -50,9 +50,9 @@ pairlink_host_callbacks RecordingCallbacks(HostRecord& record) {
     return callbacks;
 }
 
-using NativeHostTest = NativeTest;
+using HostEntryTest = NativeTest;
 
-TEST_F(NativeHostTest, RewardedVideoIsPaidOnTheMainLoopWhenTheHostCallsBack) {
+TEST_F(HostEntryTest, RewardedVideoIsPaidOnTheMainLoopWhenTheHostCallsBack) {
     HostRecord host;
     pairlink_host_callbacks callbacks = RecordingCallbacks(host);
     pairlink_host_set_callbacks(&callbacks);
@@ -63,7 +63,7 @@ TEST_F(NativeHostTest, RewardedVideoIsPaidOnTheMainLoopWhenTheHostCallsBack) {
     EXPECT_EQ(host.requests, (Methods{"showRewardedVideo"}));
     EXPECT_EQ(host.callerThread, mainThread);
     // The desktop stand-in is out of the way.
-    EXPECT_TRUE(DesktopNative::Requests().empty());
+    EXPECT_TRUE(DesktopBridge::Requests().empty());
 
     std::thread nativeThread([] { pairlink_host_on_java_back(); });
     nativeThread.join();
@@ -77,7 +77,7 @@ TEST_F(NativeHostTest, RewardedVideoIsPaidOnTheMainLoopWhenTheHostCallsBack) {
     EXPECT_EQ(paidOn.size(), 1u);
 }
 
-TEST_F(NativeHostTest, ReportsFromManyThreadsAreAllDeliveredInOneFrame) {
+TEST_F(HostEntryTest, ReportsFromManyThreadsAreAllDeliveredInOneFrame) {
     HostRecord host;
     pairlink_host_callbacks callbacks = RecordingCallbacks(host);
     pairlink_host_set_callbacks(&callbacks);
@@ -100,7 +100,7 @@ TEST_F(NativeHostTest, ReportsFromManyThreadsAreAllDeliveredInOneFrame) {
     EXPECT_EQ(paid, THREADS * REPORTS);
 }
 
-TEST_F(NativeHostTest, MessageTextIsCopiedAndReadOnTheMainLoop) {
+TEST_F(HostEntryTest, MessageTextIsCopiedAndReadOnTheMainLoop) {
     HostRecord host;
     pairlink_host_callbacks callbacks = RecordingCallbacks(host);
     pairlink_host_set_callbacks(&callbacks);
@@ -118,7 +118,7 @@ TEST_F(NativeHostTest, MessageTextIsCopiedAndReadOnTheMainLoop) {
     EXPECT_FALSE(ads->javaMassage.IsOn);
 }
 
-TEST_F(NativeHostTest, HostIsAPhoneAndGetsEveryArgument) {
+TEST_F(HostEntryTest, HostIsAPhoneAndGetsEveryArgument) {
     HostRecord host;
     pairlink_host_callbacks callbacks = RecordingCallbacks(host);
     pairlink_host_set_callbacks(&callbacks);
@@ -128,7 +128,7 @@ TEST_F(NativeHostTest, HostIsAPhoneAndGetsEveryArgument) {
     EXPECT_EQ(host.requests, (Methods{"Vibrate:25", "More:com.example.other", "getChannel"}));
 }
 
-TEST_F(NativeHostTest, LongChannelIsAskedForAgainWithRoomForAll) {
+TEST_F(HostEntryTest, LongChannelIsAskedForAgainWithRoomForAll) {
     HostRecord host;
     host.channel = std::string(1000, 'c');
     pairlink_host_callbacks callbacks = RecordingCallbacks(host);
@@ -137,17 +137,17 @@ TEST_F(NativeHostTest, LongChannelIsAskedForAgainWithRoomForAll) {
     EXPECT_EQ(host.requests, (Methods{"getChannel", "getChannel"}));
 }
 
-TEST_F(NativeHostTest, MissingCallbacksIgnoreTheirRequests) {
+TEST_F(HostEntryTest, MissingCallbacksIgnoreTheirRequests) {
     pairlink_host_callbacks none{};
     pairlink_host_set_callbacks(&none);
     ads->ShowBanner();
     ads->Vibrate(10);
     ads->More("x");
     EXPECT_EQ(ads->GetChannel(), "");
-    EXPECT_TRUE(DesktopNative::Requests().empty());
+    EXPECT_TRUE(DesktopBridge::Requests().empty());
 }
 
-TEST_F(NativeHostTest, NoCallbacksGoesBackToTheDesktopStandIn) {
+TEST_F(HostEntryTest, NoCallbacksGoesBackToTheDesktopStandIn) {
     HostRecord host;
     pairlink_host_callbacks callbacks = RecordingCallbacks(host);
     pairlink_host_set_callbacks(&callbacks);
@@ -155,7 +155,7 @@ TEST_F(NativeHostTest, NoCallbacksGoesBackToTheDesktopStandIn) {
     pairlink_host_set_callbacks(nullptr);
     ads->ShowNative();
     EXPECT_EQ(host.requests, (Methods{"ShowBanner"}));
-    EXPECT_EQ(DesktopNative::Requests(), (Methods{"ShowNative"}));
+    EXPECT_EQ(DesktopBridge::Requests(), (Methods{"ShowNative"}));
     EXPECT_EQ(ads->GetChannel(), "desktop");
 }
 

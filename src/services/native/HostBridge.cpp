@@ -1,22 +1,22 @@
-#include "services/HostNative.h"
+#include "services/native/HostBridge.h"
 
 #include <algorithm>
 #include <vector>
 
-void HostNative::Call(const std::string& method) {
+void HostBridge::Call(const std::string& method) {
     if (_callbacks.call) _callbacks.call(_callbacks.user_data, method.c_str());
 }
 
-void HostNative::Call(const std::string& method, int value) {
+void HostBridge::Call(const std::string& method, int value) {
     if (_callbacks.call_int) _callbacks.call_int(_callbacks.user_data, method.c_str(), value);
 }
 
-void HostNative::Call(const std::string& method, const std::string& value) {
+void HostBridge::Call(const std::string& method, const std::string& value) {
     if (_callbacks.call_string)
         _callbacks.call_string(_callbacks.user_data, method.c_str(), value.c_str());
 }
 
-std::string HostNative::CallString(const std::string& method) {
+std::string HostBridge::CallString(const std::string& method) {
     if (!_callbacks.call_string_result) return "";
     std::vector<char> buffer(FIRST_ANSWER_SIZE, '\0');
     size_t length = _callbacks.call_string_result(_callbacks.user_data, method.c_str(),

@@ -10,13 +10,13 @@
 #include "engine/widgets/Graphic.h"
 #include "engine/widgets/Image.h"
 #include "services/AudioManager.h"
-#include "services/NativeVideoOverlay.h"
+#include "services/native/DesktopVideoOverlay.h"
 
 namespace {
 
-using Mode = DesktopNative::Mode;
+using Mode = DesktopBridge::Mode;
 
-class DesktopNativeTest : public NativeTest {
+class DesktopBridgeTest : public NativeTest {
   protected:
     // How many times the reward ran.
     int paid = 0;
@@ -24,11 +24,11 @@ class DesktopNativeTest : public NativeTest {
         ads->ShowVideo([this] { ++paid; });
     }
     static engine::GameObject* OverlayObject() {
-        NativeVideoOverlay* overlay = NativeVideoOverlay::current.Get();
+        DesktopVideoOverlay* overlay = DesktopVideoOverlay::current.Get();
         return overlay ? overlay->GetGameObject() : nullptr;
     }
     static std::string Countdown() {
-        NativeVideoOverlay* overlay = NativeVideoOverlay::current.Get();
+        DesktopVideoOverlay* overlay = DesktopVideoOverlay::current.Get();
         engine::Text* label = overlay ? overlay->countdownLabel.Get() : nullptr;
         return label ? label->text : "";
     }
@@ -53,7 +53,7 @@ class DesktopNativeTest : public NativeTest {
     }
 };
 
-TEST_F(DesktopNativeTest, ModesAreReadByName) {
+TEST_F(DesktopBridgeTest, ModesAreReadByName) {
     struct Case {
         const char* text;
         bool known;
@@ -65,15 +65,15 @@ TEST_F(DesktopNativeTest, ModesAreReadByName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Mode mode = Mode::OFF;
-        EXPECT_EQ(DesktopNative::ParseMode(c.text, mode), c.known);
+        EXPECT_EQ(DesktopBridge::ParseMode(c.text, mode), c.known);
         EXPECT_EQ(mode, c.mode);
         if (c.known) {
-            EXPECT_STREQ(DesktopNative::ModeName(mode), c.text);
+            EXPECT_STREQ(DesktopBridge::ModeName(mode), c.text);
         }
     }
 }
 
-TEST_F(DesktopNativeTest, RecordsEveryRequestOldestFirstWithoutTheFetch) {
+TEST_F(DesktopBridgeTest, RecordsEveryRequestOldestFirstWithoutTheFetch) {
     ads->ShowBanner();
     ads->ShowInsertVideo();
     ads->ShowNative();
@@ -81,15 +81,15 @@ TEST_F(DesktopNativeTest, RecordsEveryRequestOldestFirstWithoutTheFetch) {
     ads->CloseNative();
     ads->More("pkg");
     ads->GetChannel();
-    EXPECT_EQ(DesktopNative::Requests(),
+    EXPECT_EQ(DesktopBridge::Requests(),
               (Methods{"ShowBanner", "OnInsertScreen", "ShowNative", "showRewardedVideo",
                        "CloseNative", "More", "getChannel"}));
 }
 
-TEST_F(DesktopNativeTest, ManualAndOffNeverAnswerByThemselves) {
+TEST_F(DesktopBridgeTest, ManualAndOffNeverAnswerByThemselves) {
     for (Mode mode : {Mode::MANUAL, Mode::OFF}) {
-        SCOPED_TRACE(DesktopNative::ModeName(mode));
-        DesktopNative::SetMode(mode);
+        SCOPED_TRACE(DesktopBridge::ModeName(mode));
+        DesktopBridge::SetMode(mode);
         paid = 0;
         AskForVideo();
         engine::Loop::Step(60 * 10);
@@ -99,9 +99,9 @@ TEST_F(DesktopNativeTest, ManualAndOffNeverAnswerByThemselves) {
     }
 }
 
-TEST_F(DesktopNativeTest, SimulatedVideoCoversTheGameForThreeSecondsThenPays) {
+TEST_F(DesktopBridgeTest, SimulatedVideoCoversTheGameForThreeSecondsThenPays) {
     AddFormCanvas();
-    DesktopNative::SetMode(Mode::SIMULATE);
+    DesktopBridge::SetMode(Mode::SIMULATE);
     AskForVideo();
     engine::GameObject* overlay = OverlayObject();
     ASSERT_NE(overlay, nullptr);
@@ -136,19 +136,19 @@ TEST_F(DesktopNativeTest, SimulatedVideoCoversTheGameForThreeSecondsThenPays) {
 
     engine::Loop::Step(3);
     EXPECT_FALSE(overlayRef);
-    EXPECT_FALSE(NativeVideoOverlay::current);
+    EXPECT_FALSE(DesktopVideoOverlay::current);
     EXPECT_EQ(paid, 1);
     engine::Loop::Step(60 * 5);
     EXPECT_EQ(paid, 1);
-    EXPECT_EQ(DesktopNative::Requests(), (Methods{"showRewardedVideo"}));
+    EXPECT_EQ(DesktopBridge::Requests(), (Methods{"showRewardedVideo"}));
 }
 
 // A video has its own sound: the game's music holds while it plays and goes
 // on when it ends.
-TEST_F(DesktopNativeTest, SimulatedVideoHoldsTheMusicUntilItEnds) {
+TEST_F(DesktopBridgeTest, SimulatedVideoHoldsTheMusicUntilItEnds) {
     AudioManager* audio = AudioManager::Instance();
     ASSERT_NE(audio, nullptr);
-    DesktopNative::SetMode(Mode::SIMULATE);
+    DesktopBridge::SetMode(Mode::SIMULATE);
     EXPECT_FALSE(audio->IsMusicPaused());
     AskForVideo();
     EXPECT_TRUE(audio->IsMusicPaused());
@@ -162,8 +162,8 @@ TEST_F(DesktopNativeTest, SimulatedVideoHoldsTheMusicUntilItEnds) {
     engine::Loop::Step(1);
 }
 
-TEST_F(DesktopNativeTest, OneSimulatedVideoAtATime) {
-    DesktopNative::SetMode(Mode::SIMULATE);
+TEST_F(DesktopBridgeTest, OneSimulatedVideoAtATime) {
+    DesktopBridge::SetMode(Mode::SIMULATE);
     AskForVideo();
     engine::GameObject* first = OverlayObject();
     engine::Loop::Step(90);
@@ -175,8 +175,8 @@ TEST_F(DesktopNativeTest, OneSimulatedVideoAtATime) {
     EXPECT_EQ(OverlayObject(), nullptr);
 }
 
-TEST_F(DesktopNativeTest, SimulatedVideoPlaysOnAcrossASceneChange) {
-    DesktopNative::SetMode(Mode::SIMULATE);
+TEST_F(DesktopBridgeTest, SimulatedVideoPlaysOnAcrossASceneChange) {
+    DesktopBridge::SetMode(Mode::SIMULATE);
     AskForVideo();
     engine::Ref<engine::GameObject> overlay(OverlayObject());
     engine::World::LoadScene("Other");

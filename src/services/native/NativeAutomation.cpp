@@ -1,4 +1,4 @@
-#include "services/NativeAutomation.h"
+#include "services/native/NativeAutomation.h"
 
 #include <string>
 #include <utility>
@@ -6,9 +6,9 @@
 #include "engine/Automation.h"
 #include "engine/Json.h"
 #include "engine/Time.h"
-#include "services/AdsManager.h"
-#include "services/DesktopNative.h"
-#include "services/NativeCallbacks.h"
+#include "services/native/AdsManager.h"
+#include "services/native/DesktopBridge.h"
+#include "services/native/NativeCallbacks.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using engine::Json;
 
 Json NativeMember() {
     Json requests = Json::array();
-    for (const std::string& method : DesktopNative::Requests()) requests.push_back(method);
+    for (const std::string& method : DesktopBridge::Requests()) requests.push_back(method);
     return requests;
 }
 
@@ -45,6 +45,6 @@ void InstallNativeAutomation() {
     AdsManager::ListenToNative();
     engine::Automation::AddStateMember("native", NativeMember);
     engine::Automation::AddStateMember("nativeDropped",
-                                       [] { return Json(DesktopNative::DroppedRequests()); });
+                                       [] { return Json(DesktopBridge::DroppedRequests()); });
     engine::Automation::AddCommand("native", NativeCommand);
 }

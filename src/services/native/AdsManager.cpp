@@ -1,11 +1,11 @@
-#include "services/AdsManager.h"
+#include "services/native/AdsManager.h"
 
 #include <utility>
 
 #include "engine/Log.h"
 #include "engine/Loop.h"
-#include "services/DesktopNative.h"
-#include "services/NativeCallbacks.h"
+#include "services/native/DesktopBridge.h"
+#include "services/native/NativeCallbacks.h"
 
 void AdsManager::Awake() {
     ListenToNative();
@@ -23,7 +23,7 @@ void AdsManager::OnDestroy() {
 
 NativeBridge& AdsManager::Bridge() {
     if (!_androidBridge) _androidBridge = NativeBridge::GetInstance(AndroidBridge);
-    if (!_androidBridge) _androidBridge = DesktopNative::Instance();
+    if (!_androidBridge) _androidBridge = DesktopBridge::Instance();
     return *_androidBridge;
 }
 

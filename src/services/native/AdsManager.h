@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/GameObject.h"
-#include "services/JavaMassage.h"
-#include "services/NativeBridge.h"
+#include "services/native/JavaMassage.h"
+#include "services/native/NativeBridge.h"
 
 // The game's one way to the native side (advertisements, rating, vibration,
 // channel, consent, permissions): every request is one named call on the

@@ -1,4 +1,4 @@
-#include "services/NativeCallbacks.h"
+#include "services/native/NativeCallbacks.h"
 
 #include <mutex>
 #include <utility>

@@ -7,8 +7,8 @@
 // everything, with a "video" panel counting down whole seconds. It cannot be
 // skipped; when the count ends it removes itself and the native side reports
 // the video as watched (OnJavaBack, delivered on the main loop next frame).
-class NativeVideoOverlay : public engine::Component {
-    PL_COMPONENT(NativeVideoOverlay)
+class DesktopVideoOverlay : public engine::Component {
+    PL_COMPONENT(DesktopVideoOverlay)
 
   public:
     // Above every form and mask, through a camera of its own drawn last.
@@ -18,7 +18,7 @@ class NativeVideoOverlay : public engine::Component {
     static constexpr const char* TITLE = "视频广告";
 
     // The video on screen, empty when none plays.
-    static inline engine::Ref<NativeVideoOverlay> current;
+    static inline engine::Ref<DesktopVideoOverlay> current;
 
     float duration = 0;
     double startTime = 0;
@@ -26,7 +26,7 @@ class NativeVideoOverlay : public engine::Component {
 
     // Builds the overlay and starts a video of that many seconds; while one
     // plays, that one is answered and nothing new starts.
-    static NativeVideoOverlay* Play(float seconds);
+    static DesktopVideoOverlay* Play(float seconds);
 
     // Seconds still to watch.
     float SecondsLeft() const;

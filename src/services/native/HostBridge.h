@@ -3,16 +3,16 @@
 #include <string>
 
 #include "pairlink/host.h"
-#include "services/NativeBridge.h"
+#include "services/native/NativeBridge.h"
 
 // The native side of a mobile host that runs the game as a library: every
 // request goes to the host's C callbacks.
-class HostNative : public NativeBridge {
+class HostBridge : public NativeBridge {
   public:
     // The answer buffer's first size; a longer answer is asked for again.
     static constexpr size_t FIRST_ANSWER_SIZE = 256;
 
-    explicit HostNative(const pairlink_host_callbacks& callbacks) : _callbacks(callbacks) {}
+    explicit HostBridge(const pairlink_host_callbacks& callbacks) : _callbacks(callbacks) {}
 
     void Call(const std::string& method) override;
     void Call(const std::string& method, int value) override;

@@ -1,4 +1,4 @@
-#include "services/NativeVideoOverlay.h"
+#include "services/native/DesktopVideoOverlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "engine/widgets/EventSystem.h"
 #include "engine/widgets/Image.h"
 #include "services/AudioManager.h"
-#include "services/NativeCallbacks.h"
+#include "services/native/NativeCallbacks.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ engine::Text* Label(engine::GameObject* parent, const char* name, const std::str
 
 }  // namespace
 
-NativeVideoOverlay* NativeVideoOverlay::Play(float seconds) {
-    if (NativeVideoOverlay* playing = current.Get()) return playing;
+DesktopVideoOverlay* DesktopVideoOverlay::Play(float seconds) {
+    if (DesktopVideoOverlay* playing = current.Get()) return playing;
 
     engine::GameObject* root = engine::GameObject::Create(OBJECT_NAME, true);
     root->layer = UI_LAYER;
@@ -80,30 +80,30 @@ NativeVideoOverlay* NativeVideoOverlay::Play(float seconds) {
     Label(screen, "Title", TITLE, 56, 110);
     engine::Text* countdown = Label(screen, "Countdown", "", 120, -70);
 
-    auto* overlay = root->AddComponent<NativeVideoOverlay>();
+    auto* overlay = root->AddComponent<DesktopVideoOverlay>();
     overlay->duration = seconds;
     overlay->startTime = engine::Time::GameTime();
     overlay->countdownLabel = engine::Ref<engine::Text>(countdown);
     overlay->RefreshLabel();
-    current = engine::Ref<NativeVideoOverlay>(overlay);
+    current = engine::Ref<DesktopVideoOverlay>(overlay);
     // A video has its own sound: the game's music holds until it ends.
     if (AudioManager* audio = AudioManager::Peek()) audio->PauseMusic();
     return overlay;
 }
 
-float NativeVideoOverlay::SecondsLeft() const {
+float DesktopVideoOverlay::SecondsLeft() const {
     double left = static_cast<double>(duration) - (engine::Time::GameTime() - startTime);
     return static_cast<float>(std::max(left, 0.0));
 }
 
-void NativeVideoOverlay::RefreshLabel() {
+void DesktopVideoOverlay::RefreshLabel() {
     engine::Text* label = countdownLabel.Get();
     if (!label) return;
     int whole = static_cast<int>(std::ceil(SecondsLeft() - TIME_SLACK));
     label->text = std::to_string(std::max(whole, 1));
 }
 
-void NativeVideoOverlay::Update() {
+void DesktopVideoOverlay::Update() {
     if (_finished) return;
     if (SecondsLeft() > TIME_SLACK) {
         RefreshLabel();
@@ -114,7 +114,7 @@ void NativeVideoOverlay::Update() {
     NativeCallbacks::Post(NativeCallbacks::ON_JAVA_BACK);
 }
 
-void NativeVideoOverlay::OnDestroy() {
+void DesktopVideoOverlay::OnDestroy() {
     if (current.Get() == this || !current) current.Reset();
     if (AudioManager* audio = AudioManager::Peek()) audio->ResumeMusic();
 }

@@ -1,4 +1,4 @@
-#include "services/NativeBridge.h"
+#include "services/native/NativeBridge.h"
 
 #include <utility>
 

@@ -5,17 +5,17 @@
 
 #include "engine/Log.h"
 #include "pairlink/host.h"
-#include "services/AdsManager.h"
-#include "services/HostNative.h"
-#include "services/NativeBridge.h"
-#include "services/NativeCallbacks.h"
+#include "services/native/AdsManager.h"
+#include "services/native/HostBridge.h"
+#include "services/native/NativeBridge.h"
+#include "services/native/NativeCallbacks.h"
 
 extern "C" {
 
 void pairlink_host_set_callbacks(const pairlink_host_callbacks* callbacks) {
     try {
         if (callbacks)
-            NativeBridge::Install(std::make_shared<HostNative>(*callbacks));
+            NativeBridge::Install(std::make_shared<HostBridge>(*callbacks));
         else
             NativeBridge::Install(nullptr);
         // The next request fetches the new native side's bridge object.
