@@ -26,12 +26,12 @@ struct TaskState {
 
 namespace {
 
-struct TaskState {
+struct TaskList {
     std::vector<std::shared_ptr<TaskState>> running;
 };
 
 std::vector<std::shared_ptr<TaskState>>& Running() {
-    return EngineContext::Get<TaskState>(EngineContext::Part::TASKS).running;
+    return EngineContext::Get<TaskList>(EngineContext::Part::TASKS).running;
 }
 
 void Finish(const std::shared_ptr<TaskState>& state);
@@ -158,7 +158,7 @@ namespace detail {
 EngineContext::PartState TasksPart() {
     // At shutdown the tasks go quietly, while every other part still exists:
     // no waiting parent goes on.
-    return EngineContext::Make<TaskState>([] { Running().clear(); });
+    return EngineContext::Make<TaskList>([] { Running().clear(); });
 }
 }  // namespace detail
 

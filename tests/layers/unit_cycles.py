@@ -32,7 +32,7 @@ KNOWN = [
     # A form asks the manager to show and close it; the manager keeps forms.
     {"ui/UIBase", "ui/UIManager"},
     # Inside the engine.
-    {"engine/Assets", "engine/Coroutine", "engine/GameObject", "engine/Template", "engine/World"},
+    {"engine/Assets", "engine/Tasks", "engine/GameObject", "engine/Template", "engine/World"},
     {"engine/Input", "engine/DrawList", "engine/Button", "engine/Canvas", "engine/CanvasScaler",
      "engine/EventSystem", "engine/Graphic"},
     {"engine/Tween", "engine/TweenCore"},

@@ -345,7 +345,9 @@ TEST_F(LazySpriteTest, APictureLargerThanTheGameCanShowIsRefusedFromItsHeader) {
         std::string error;
         SDL_Surface* pixels = PngReader::Decode(file.string(), error);
         EXPECT_EQ(pixels, nullptr) << c.name;
-        if (c.refused) EXPECT_NE(error.find("larger than 4096 x 4096"), std::string::npos) << error;
+        if (c.refused) {
+            EXPECT_NE(error.find("larger than 4096 x 4096"), std::string::npos) << error;
+        }
         if (pixels) SDL_FreeSurface(pixels);
     }
     Log::SetEchoToStderr(true);
