@@ -1,7 +1,7 @@
 #include "core/IndexManager.h"
 
+#include "core/AssetCache.h"
 #include "core/JsonExtention.h"
-#include "core/iResourceManager.h"
 #include "engine/Log.h"
 
 namespace {
@@ -11,7 +11,7 @@ bool IsPath(const std::string& name) {
 }
 
 engine::Json ReadIndex(const char* path) {
-    auto text = iResourceManager::Load<engine::TextAsset>(path);
+    auto text = AssetCache::Load<engine::TextAsset>(path);
     engine::Json index = engine::Json::object();
     if (!text) {
         engine::Log::Warning(std::string("can not find index:") + path);

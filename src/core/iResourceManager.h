@@ -1,47 +1,14 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "engine/Assets.h"
-#include "engine/Log.h"
+#include "core/AssetCache.h"
 
-// A named list of asset kinds (the kind names the asset store registers).
-struct AssetCatalogue {
-    std::string name;
-    std::vector<std::string> kinds;
-};
-
-// The one way the game loads assets: each path once, kept for the whole run.
-class iResourceManager {
+// The one way the game loads assets: each path once, kept for the whole run
+// (the cache, core/AssetCache.h), and sprites by their short names.
+class iResourceManager : public AssetCache {
   public:
-    // One entry per path ever asked for, also paths that were not found (null).
-    static inline std::map<std::string, std::shared_ptr<engine::Asset>> resourceCache;
-    // Where kinds are looked up by name: the engine's own kinds, the UI kinds,
-    // then the game's. A kind of some other part is added to the last one.
-    static inline std::vector<AssetCatalogue> AssumblyList = {
-        {"engine", {"TextAsset", "Sprite", "ViewTemplate", "AudioClip"}},
-        {"engine.ui", {"Font", "Material"}},
-        {"game", {}},
-    };
-
-    // Cached load; null when the path holds nothing of that kind.
-    template <class T>
-    static std::shared_ptr<T> Load(const std::string& path) {
-        std::shared_ptr<engine::Asset> entry;
-        auto it = resourceCache.find(path);
-        if (it != resourceCache.end())
-            entry = it->second;
-        else
-            entry = LoadFromResource(path, T::KIND);
-        if (!entry) return nullptr;
-        auto typed = std::dynamic_pointer_cast<T>(entry);
-        if (!typed) ReportKindMismatch(path, entry->KindName(), T::KIND);
-        return typed;
-    }
-
     // A sprite by its short name: the sprite index first, else "Images/" + name.
     static std::shared_ptr<engine::Sprite> LoadSprite(const std::string& spriteName);
     // The asset path LoadSprite reads a sprite name from.
@@ -49,18 +16,4 @@ class iResourceManager {
     // True when LoadSprite would find a picture file for the name (nothing is
     // loaded).
     static bool SpriteExists(const std::string& spriteName);
-
-    // Loads a path as the kind of that name into the cache (unless it is there).
-    static std::shared_ptr<engine::Asset> LoadFromResource(const std::string& path,
-                                                           const std::string& resType);
-
-    // The kind name when a catalogue lists it and the asset store can load it,
-    // else "".
-    static std::string GetAssemblyType(const std::string& resType);
-
-    // Empties the cache and lets the asset store drop what nothing uses.
-    static void UnLoad();
-
-  private:
-    static void ReportKindMismatch(const std::string& path, const char* stored, const char* asked);
 };

@@ -8,11 +8,9 @@
 #include <set>
 
 #include "engine/EngineContext.h"
-#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PngReader.h"
 #include "engine/RegularFile.h"
-#include "engine/Template.h"
 
 namespace engine {
 
@@ -106,10 +104,6 @@ std::shared_ptr<Sprite> Sprite::FromSurface(SDL_Surface* surface, const std::str
     sprite->height = rgba->h;
     sprite->path = path;
     return sprite;
-}
-
-GameObject* ViewTemplate::Instantiate(Transform* parent) const {
-    return BuildFromTemplate(root, parent);
 }
 
 void Assets::SetRoot(const std::string& root) {

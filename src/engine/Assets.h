@@ -97,6 +97,7 @@ class ViewTemplate : public Asset {
     PL_ASSET(ViewTemplate)
   public:
     Json root;
+    // Builds the tree (done by the template builder, engine/Template.cpp).
     GameObject* Instantiate(Transform* parent = nullptr) const;
 };
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "engine/Log.h"
-#include "engine/Template.h"
+#include "engine/TemplateFields.h"
 
 namespace engine {
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/EngineContext.h"
-#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 
@@ -12,7 +11,7 @@ namespace engine {
 
 struct TaskState {
     std::shared_ptr<Routine> routine;
-    Ref<Component> owner;
+    Ref<Object> owner;
     bool hasOwner = false;
     bool finished = false;
     bool running = false;
@@ -172,12 +171,12 @@ bool TaskHandle::IsRunning() const {
     return s && !s->finished;
 }
 
-TaskHandle Scheduler::Start(Component* owner, Routine routine) {
+TaskHandle Scheduler::Start(Object* owner, Routine routine) {
     if (!routine.Valid()) return {};
     auto state = std::make_shared<TaskState>();
     state->routine = std::make_shared<Routine>(std::move(routine));
     if (owner) {
-        state->owner = Ref<Component>(owner);
+        state->owner = Ref<Object>(owner);
         state->hasOwner = true;
     }
     Running().push_back(state);
@@ -193,7 +192,7 @@ void Scheduler::Stop(const TaskHandle& coroutine) {
     }
 }
 
-void Scheduler::StopAllOf(const Component* owner) {
+void Scheduler::StopAllOf(const Object* owner) {
     if (!owner) return;
     auto snapshot = Running();
     for (auto& state : snapshot) {

@@ -10,8 +10,6 @@
 
 namespace engine {
 
-class Component;
-
 // What a step-wise task waits for between two steps.
 enum class WaitKind { NONE, NEXT_FRAME, END_OF_FRAME, SECONDS, ROUTINE, UNTIL };
 
@@ -125,10 +123,11 @@ class TaskHandle {
 // were started.
 class Scheduler {
   public:
-    // Starts a task owned by a component (or by nobody when owner is null).
-    static TaskHandle Start(Component* owner, Routine routine);
+    // Starts a task owned by an object of the tree, in practice a component
+    // (or by nobody when owner is null); the task ends once its owner is gone.
+    static TaskHandle Start(Object* owner, Routine routine);
     static void Stop(const TaskHandle& coroutine);
-    static void StopAllOf(const Component* owner);
+    static void StopAllOf(const Object* owner);
     static void StopAll();
     // The task slot of a frame (after Update): frame and seconds waits.
     static void TickFrame();

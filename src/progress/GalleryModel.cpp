@@ -16,16 +16,6 @@ bool Holds(const std::vector<GalleryData>& list, int id) {
     return std::any_of(list.begin(), list.end(), [id](const GalleryData& g) { return g.id == id; });
 }
 
-void RebuildOwned() {
-    GalleryModel::alreadyGalleryData =
-        Config::Instance()->GetGalleryDataByIds(SaveModel::GetPlayer().galleryIds);
-}
-
-void RebuildCurrent() {
-    GalleryModel::currentGalleryData =
-        Config::Instance()->GetGalleryDataByIds(SaveModel::GetPlayer().currentGalleryIds);
-}
-
 }  // namespace
 
 void GalleryModel::EnsureLoaded() {
@@ -35,8 +25,8 @@ void GalleryModel::EnsureLoaded() {
 void GalleryModel::Refresh() {
     _loaded = true;
     galleryData = Config::Instance()->GetGalleryData();
-    RebuildOwned();
-    RebuildCurrent();
+    RebuildOwned(SaveModel::GetPlayer());
+    RebuildCurrent(SaveModel::GetPlayer());
 }
 
 void GalleryModel::Reset() {
@@ -62,14 +52,14 @@ void GalleryModel::UnlockGallery(int id) {
     record.galleryIds.push_back(id);
     record.currentGalleryIds.push_back(id);
     SaveModel::ForceStorageSave();
-    RebuildOwned();
-    RebuildCurrent();
+    RebuildOwned(SaveModel::GetPlayer());
+    RebuildCurrent(SaveModel::GetPlayer());
 }
 
 void GalleryModel::UseGallery(int id) {
     if (!HaveThisGallery(id) || GalleryUsed(id)) return;
     SaveModel::GetPlayer().currentGalleryIds.push_back(id);
-    RebuildCurrent();
+    RebuildCurrent(SaveModel::GetPlayer());
     SaveModel::ForceStorageSave();
 }
 
@@ -81,7 +71,7 @@ bool GalleryModel::UnloadGallery(int id) {
     if (minGalleryCount >= static_cast<int>(ids.size())) return false;
     auto first = std::find(ids.begin(), ids.end(), id);
     if (first != ids.end()) ids.erase(first);
-    RebuildCurrent();
+    RebuildCurrent(SaveModel::GetPlayer());
     SaveModel::ForceStorageSave();
     return true;
 }

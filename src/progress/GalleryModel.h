@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ConfigRecords.h"
+#include "progress/GalleryLists.h"
 
 // What the gallery screen shows of one set.
 struct GalleryState {
@@ -17,14 +18,11 @@ struct GalleryState {
 };
 
 // Owning, switching on and off and picking tile-picture sets, and the sprite
-// name of a tile picture. The lists follow configuration order and are rebuilt
-// from the player record whenever its id lists change.
-class GalleryModel {
+// name of a tile picture. The lists (progress/GalleryLists.h) follow
+// configuration order and are rebuilt from the player record whenever its id
+// lists change.
+class GalleryModel : public GalleryLists {
   public:
-    static inline std::vector<GalleryData> galleryData;         // every configured set
-    static inline std::vector<GalleryData> alreadyGalleryData;  // owned
-    static inline std::vector<GalleryData> currentGalleryData;  // switched on
-
     static bool HaveThisGallery(int id);
     static bool GalleryUsed(int id);
     // Owned and switched on at once.
@@ -50,5 +48,4 @@ class GalleryModel {
 
   private:
     static void EnsureLoaded();
-    static inline bool _loaded = false;
 };

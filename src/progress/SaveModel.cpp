@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
-#include "progress/GalleryModel.h"
+#include "progress/GalleryLists.h"
 #include "progress/ProgressHooks.h"
 
 namespace {
@@ -123,7 +123,7 @@ void SaveModel::CheckSave() {
             !Contains(record.currentGalleryIds, id))
             record.currentGalleryIds.push_back(id);
     }
-    GalleryModel::Refresh();
+    GalleryLists::RefreshFrom(record);
     ForceStorageSave();
 }
 

@@ -7,7 +7,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "services/PlatformHelper.h"
-#include "ui/UIManager.h"
+#include "ui/FormHost.h"
 #include "ui/UIMaskMgr.h"
 
 namespace {
@@ -68,7 +68,7 @@ void UIBase::Destroy() {
     if (view) engine::Destroy(view->GetGameObject());
     switch (_currentUIType.UIForms_Type) {
         case UIFormsType::Normal:
-            UIManager::GetInstance()->CloseBindedUiForms(shared_from_this());
+            FormHost::Current()->CloseBindedUiForms(shared_from_this());
             break;
         case UIFormsType::Fixed:
             UIMaskMgr::GetInstance()->HideFixedMask();
@@ -82,11 +82,11 @@ void UIBase::Destroy() {
 }
 
 void UIBase::FadOutClose(std::function<void()> closeAction) {
-    UIManager::GetInstance()->FadOutClose(std::move(closeAction));
+    FormHost::Current()->FadOutClose(std::move(closeAction));
 }
 
 void UIBase::Close() {
-    if (!UIManager::GetInstance()->CloseOrReturnUIForms(uiName)) {
+    if (!FormHost::Current()->CloseOrReturnUIForms(uiName)) {
         engine::Log::Info("UI Manager can not close:" + uiName);
         Destroy();
     }
@@ -94,17 +94,17 @@ void UIBase::Close() {
 
 bool UIBase::CreateAndAttachRoot(const std::string& rootName) {
     uiName = rootName;
-    UIManager::GetInstance()->ShowUIForm(shared_from_this());
+    FormHost::Current()->ShowUIForm(shared_from_this());
     return true;
 }
 
 void UIBase::AddToUIStack(const std::string& rootName) {
     uiName = rootName;
-    UIManager::GetInstance()->AddNormalUIToStack(shared_from_this());
+    FormHost::Current()->AddNormalUIToStack(shared_from_this());
 }
 
 void UIBase::BackAView() {
-    UIManager::GetInstance()->BackAView();
+    FormHost::Current()->BackAView();
 }
 
 void UIBase::BindUIForm(std::shared_ptr<UIBase> form) {

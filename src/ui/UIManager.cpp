@@ -73,6 +73,10 @@ UIManager* UIManager::GetInstance() {
     return manager;
 }
 
+FormHost* FormHost::Current() {
+    return UIManager::GetInstance();
+}
+
 void UIManager::Awake() {
     if (!_Instance) _Instance = engine::Ref<UIManager>(this);
     InitRootCanvasLoading();

@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
 #include "engine/widgets/Canvas.h"
+#include "ui/FormHost.h"
 #include "ui/UIBase.h"
 
 class WaitingPanel;
@@ -38,11 +39,12 @@ class UIFormRegistry {
 
 // The single forms manager: the UI root (canvas and camera), the registry, the
 // normal stack and the pop-up stack, the opening and closing rules of every
-// show mode, the input block and the waiting panel. The registry, the stacks
-// and the layer nodes belong to the one manager object (GetInstance); outside
-// it they are read only, through Registry, NormalStack, PopUpStack and
-// LayerNode. (The tests reach the rest through UIManagerTestPeer.)
-class UIManager : public engine::Component {
+// show mode, the input block and the waiting panel. Forms reach it as their
+// FormHost (ui/FormHost.h). The registry, the stacks and the layer nodes belong
+// to the one manager object (GetInstance); outside it they are read only,
+// through Registry, NormalStack, PopUpStack and LayerNode. (The tests reach the
+// rest through UIManagerTestPeer.)
+class UIManager : public engine::Component, public FormHost {
     PL_COMPONENT(UIManager)
   public:
     using FormPtr = std::shared_ptr<UIBase>;
@@ -70,8 +72,8 @@ class UIManager : public engine::Component {
     engine::Transform* LayerNode(UIFormsType type) const;
 
     // --- opening
-    bool ShowUIForm(FormPtr form);
-    void AddNormalUIToStack(FormPtr form);
+    bool ShowUIForm(FormPtr form) override;
+    void AddNormalUIToStack(FormPtr form) override;
     int GetBaseNodeSortingOrder(UIFormsType type) const;
     FormPtr GetCurrentNormalView() const;
     FormPtr PopFromNormalUIFroms();
@@ -94,7 +96,7 @@ class UIManager : public engine::Component {
     void Destroy();
 
     // --- closing and returning
-    bool CloseOrReturnUIForms(const std::string& uiNameStr);
+    bool CloseOrReturnUIForms(const std::string& uiNameStr) override;
     void ExitUIFormsCache(const std::string& uiName);
     void ExitMixUIFormsCache(const std::string& uiName);
     void ExitUIFormsFromCacheAndShowOther();
@@ -102,13 +104,13 @@ class UIManager : public engine::Component {
     void CloseGuide(FormPtr form);
     void CloseSimple(FormPtr form);
     void DestroyUIForm(FormPtr form);
-    void CloseBindedUiForms(FormPtr form);
+    void CloseBindedUiForms(FormPtr form) override;
     bool RedisplayPopupForms();
     void RefreshCurrentView();
     void ReDispalyUIForm(const std::string& uiName);
-    void BackAView();
+    void BackAView() override;
     void BackAViewToTop();
-    void FadOutClose(std::function<void()> closeAction);
+    void FadOutClose(std::function<void()> closeAction) override;
     std::vector<FormPtr> GetCurrentShowingUIForms() const;
     bool IsShowingPopView() const;
     bool IsShowingPopView(const std::string& name) const;

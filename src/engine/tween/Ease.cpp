@@ -1,6 +1,6 @@
-#include <cmath>
+#include "engine/tween/Ease.h"
 
-#include "engine/Tween.h"
+#include <cmath>
 
 namespace engine {
 

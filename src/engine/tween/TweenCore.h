@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Tween.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/tween/Ease.h"
 
 namespace engine::detail {
 
