@@ -9,6 +9,9 @@ PAIRLINK_PACKAGES=(
   fonts-wqy-microhei fonts-noto-color-emoji
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
   clang libclang-rt-14-dev
+  # The window test: an X server of its own, keys, window geometry and a
+  # window manager (tests/e2e/fullscreen_window.sh).
+  xvfb xdotool x11-utils openbox
 )
 
 pairlink_missing_packages() {
