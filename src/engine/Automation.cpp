@@ -1,5 +1,6 @@
 #include "engine/Automation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "engine/Prefs.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
@@ -199,6 +202,32 @@ Json Automation::Execute(const std::string& line, bool& quit) {
         if (!s.hooks.centerPixel || !s.hooks.centerPixel(target, pixel))
             return Automation::Fail("object has no place on the screen: " + path);
         return TapPixel(pixel);
+    }
+    if (name == "rect") {
+        if (!cmd.contains("path") || !cmd["path"].is_string())
+            return Automation::Fail("\"path\" missing");
+        std::string path = cmd["path"].get<std::string>();
+        Transform* target = ResolvePath(path);
+        if (!target) return Automation::Fail("path does not resolve: " + path);
+        auto* rect = dynamic_cast<RectTransform*>(target);
+        Canvas* root = rect ? EventSystem::RootCanvasOf(rect) : nullptr;
+        if (!root) return Automation::Fail("object has no place on the screen: " + path);
+        // The bounds of the four corners, in pixels from the top left.
+        Vector3 corners[4];
+        rect->GetWorldCorners(corners);
+        Vector2 low = EventSystem::WorldToPixel(*root, corners[0]), high = low;
+        for (const Vector3& corner : corners) {
+            const Vector2 p = EventSystem::WorldToPixel(*root, corner);
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
+        Json reply = Ok();
+        reply["x"] = low.x;
+        reply["y"] = low.y;
+        reply["width"] = high.x - low.x;
+        reply["height"] = high.y - low.y;
+        reply["active"] = target->GetGameObject()->ActiveInHierarchy();
+        return reply;
     }
     if (name == "click") {
         double x = 0, y = 0;
