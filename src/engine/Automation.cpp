@@ -1,6 +1,5 @@
 #include "engine/Automation.h"
 
-#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -12,8 +11,6 @@
 #include "engine/Prefs.h"
 #include "engine/Time.h"
 #include "engine/World.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
@@ -209,23 +206,14 @@ Json Automation::Execute(const std::string& line, bool& quit) {
         std::string path = cmd["path"].get<std::string>();
         Transform* target = ResolvePath(path);
         if (!target) return Automation::Fail("path does not resolve: " + path);
-        auto* rect = dynamic_cast<RectTransform*>(target);
-        Canvas* root = rect ? EventSystem::RootCanvasOf(rect) : nullptr;
-        if (!root) return Automation::Fail("object has no place on the screen: " + path);
-        // The bounds of the four corners, in pixels from the top left.
-        Vector3 corners[4];
-        rect->GetWorldCorners(corners);
-        Vector2 low = EventSystem::WorldToPixel(*root, corners[0]), high = low;
-        for (const Vector3& corner : corners) {
-            const Vector2 p = EventSystem::WorldToPixel(*root, corner);
-            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
-            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
-        }
+        Rect pixels;
+        if (!s.hooks.pixelRect || !s.hooks.pixelRect(target, pixels))
+            return Automation::Fail("object has no place on the screen: " + path);
         Json reply = Ok();
-        reply["x"] = low.x;
-        reply["y"] = low.y;
-        reply["width"] = high.x - low.x;
-        reply["height"] = high.y - low.y;
+        reply["x"] = pixels.x;
+        reply["y"] = pixels.y;
+        reply["width"] = pixels.width;
+        reply["height"] = pixels.height;
         reply["active"] = target->GetGameObject()->ActiveInHierarchy();
         return reply;
     }
