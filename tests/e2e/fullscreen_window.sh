@@ -13,7 +13,8 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
   local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  # SDL turns a plain kill into a quit request; whatever is left goes for good.
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -36,7 +37,8 @@ wait_for() {
   return 1
 }
 geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+  [ -n "$1" ] || return 1
+  timeout 5 xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
     /Width:/ {w=$2} /Height:/ {h=$2} END {print x "," y " " w "x" h}'
 }
 
@@ -50,29 +52,33 @@ try() {
     "$bin" --data-dir "$work/data-$name" --seed 3 --size 540x960 --ads off 2>"$log" &
   local game=$!
   pids+=($game)
-  wait_for . xdotool search --pid "$game" || fail "$name: no window: $(tail -5 "$log")"
-  local window
-  window=$(xdotool search --pid "$game" | head -1)
+  local window=""
+  for _ in $(seq 150); do
+    window=$(timeout 5 xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "$name: no window: $(tail -5 "$log")"
   wait_for "Screen resolution changes to\|Banner" cat "$log" || true
   local before
   before=$(geometry "$window")
   [[ "$before" == *" 540x960" ]] || fail "$name: the window starts as $before"
 
-  xdotool mousemove --window "$window" 270 480
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key F11
+  timeout 5 xdotool mousemove --window "$window" 270 480
+  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
+  timeout 5 xdotool key F11
   wait_for "0,0 1280x1024" geometry "$window" ||
     fail "$name: after F11 the window is $(geometry "$window"), not the whole display"
   wait_for "Screen resolution changes to: 1280x1024" cat "$log" ||
     fail "$name: the game does not draw at the display's size: $(grep -i screen "$log")"
 
-  xdotool key F11
+  timeout 5 xdotool key F11
   wait_for "$before" geometry "$window" ||
     fail "$name: after F11 again the window is $(geometry "$window"), not $before"
   wait_for "Screen resolution changes to: 540x960" cat "$log" ||
     fail "$name: the game does not draw at the window's size again: $(grep -i screen "$log")"
 
-  xdotool key Escape
+  timeout 5 xdotool key Escape
   for _ in $(seq 150); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$game" 2>/dev/null && fail "$name: the game did not end on the back key"
   echo "$name: ok"
@@ -82,6 +88,6 @@ try bare
 
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-wait_for "window id" xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+wait_for "window id" timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
 try managed
 echo ok
