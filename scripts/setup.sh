@@ -9,9 +9,10 @@ PAIRLINK_PACKAGES=(
   fonts-wqy-microhei fonts-noto-color-emoji
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
   clang libclang-rt-14-dev
-  # A window run of the sanitizer build in the tests: a virtual X display
-  # drawn by Mesa's software OpenGL.
-  xvfb xauth libgl1-mesa-dri
+  # The window tests: an X server of its own drawn by Mesa's software OpenGL,
+  # keys, window geometry and a window manager (the sanitizer build in a
+  # window, tests/e2e/fullscreen_window.sh).
+  xvfb xauth libgl1-mesa-dri xdotool x11-utils openbox
 )
 
 pairlink_missing_packages() {

@@ -12,8 +12,9 @@
 #include "engine/Audio.h"
 #include "engine/Automation.h"
 #include "engine/Components.h"
-#include "engine/EngineContext.h"
 #include "engine/DataDirLock.h"
+#include "engine/EngineContext.h"
+#include "engine/FullScreen.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Loop.h"
@@ -149,6 +150,7 @@ int RunWindow(const AppOptions& options) {
     // The window starts with nothing on it.
     Loop::MarkDirty();
 
+    FullScreen fullScreen;
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     while (!Loop::QuitRequested()) {
@@ -166,8 +168,7 @@ int RunWindow(const AppOptions& options) {
             // F11 toggles full screen; the canvas keeps its portrait shape
             // with bars at the sides.
             if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                fullScreen.Toggle(window);
                 UpdateScreenSize(sdlRenderer, window);
             }
             if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||

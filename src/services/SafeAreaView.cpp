@@ -68,8 +68,8 @@ void SafeAreaView::ResetSafeArea() {
     const engine::Rect safe = GetSafeArea();
     const float aspect = w / h;
     scale = safe.width / w;
-    // The height that fills the screen at the reference width.
-    const float fill = matchWidth / aspect / scale;
+    // The height that fills the safe height at the reference width.
+    const float fill = matchWidth / aspect * (safe.height / h) / scale;
     const float shortest = matchWidth / maxRatio;
     float areaHeight = 0;
     if (fill < shortest) {
@@ -80,8 +80,10 @@ void SafeAreaView::ResetSafeArea() {
         const float tallest = matchWidth / minRatio;
         areaHeight = fill > tallest ? tallest : fill;
     }
-    // Centres the area in a safe rectangle that leaves more on one side.
+    // Centres the area in a safe rectangle that leaves more on one side (or
+    // more at the top than at the bottom, as a notch does).
     const float posX = matchWidth * ((safe.XMin() - (w - safe.XMax())) / w) * 0.5f;
+    const float posY = matchWidth * ((safe.YMin() - (h - safe.YMax())) / w) * 0.5f;
     for (const auto& ref : areas) {
         engine::AnchoredRect* area = ref.Get();
         if (!area) continue;
@@ -89,9 +91,9 @@ void SafeAreaView::ResetSafeArea() {
         area->anchorMax = {0.5f, 0.5f};
         area->sizeDelta = {matchWidth, areaHeight};
         area->SetLocalScale({scale, scale, 1});
-        area->anchoredPosition = {posX, 0};
+        area->anchoredPosition = {posX, posY};
     }
-    StartTask(ResetMaskArea({posX, 0}, {matchWidth, areaHeight}, {scale, scale, 1}));
+    StartTask(ResetMaskArea({posX, posY}, {matchWidth, areaHeight}, {scale, scale, 1}));
 }
 
 engine::Routine SafeAreaView::ResetMaskArea(engine::Vector2 areaPos, engine::Vector2 areaSize,
@@ -109,9 +111,10 @@ engine::Routine SafeAreaView::ResetMaskArea(engine::Vector2 areaPos, engine::Vec
             SetWidth(left, std::max(0.0f, (size.x - visibleWidth + areaPos.x) / 2));
         if (auto* right = Bar(mask, "Right"))
             SetWidth(right, std::max(0.0f, (size.x - visibleWidth - areaPos.x) / 2));
-        if (auto* top = Bar(mask, "Top")) SetHeight(top, (size.y - areaSize.y + areaPos.y) / 2);
+        // The area's centre stands areaPos.y above the mask's (y grows upwards).
+        if (auto* top = Bar(mask, "Top")) SetHeight(top, (size.y - areaSize.y) / 2 - areaPos.y);
         if (auto* bottom = Bar(mask, "Bottom"))
-            SetHeight(bottom, (size.y - areaSize.y - areaPos.y) / 2);
+            SetHeight(bottom, (size.y - areaSize.y) / 2 + areaPos.y);
     }
 }
 

@@ -7,11 +7,12 @@
 #include "engine/Tasks.h"
 
 // Fits screen areas designed for a portrait reference 1080 units wide to the
-// actual screen: the width stays at the reference width, the height follows the
-// screen between two aspect ratios, a screen wider than the widest ratio scales
-// the areas down, and the bars of the mask areas cover what lies outside. Sits
-// on a canvas whose scaler matches the width (no letterboxing); refits when the
-// screen size changes.
+// safe area of the actual screen: the width stays at the reference width, the
+// height follows the safe height between two aspect ratios, a safe area wider
+// than the widest ratio scales the areas down, the areas sit centred in the
+// safe area (insets on any of the four sides), and the bars of the mask areas
+// cover what lies outside. Sits on a canvas whose scaler matches the width (no
+// letterboxing); refits when the screen size changes.
 //
 // Template fields: "areas" and "maskAreas" (lists of paths from the template's
 // root), "matchWidth", "minRatio", "maxRatio", "maxShowWidthRatio".

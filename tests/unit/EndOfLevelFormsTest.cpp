@@ -1,6 +1,11 @@
 // The pop-ups at the end of a level and around gold: the win form with its
 // level gold, video doubling and lucky reward; the lose form; the gold shop;
 // the lucky draw; and the hooks that open them.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +13,8 @@
 #include "EndOfLevelFormsFixture.h"
 #include "app/GameHooks.h"
 #include "board/BoardHooks.h"
+#include "engine/Assets.h"
+#include "engine/widgets/Image.h"
 #include "screens/GoldNotEnoughUI.h"
 #include "screens/LoseUI.h"
 #include "screens/SurpriseRewardUI.h"
@@ -508,6 +515,55 @@ TEST_F(EndOfLevelTest, EveryFormPunchesOpenInTheMiddleWithEveryChildItsCodeUses)
         EXPECT_NEAR(centre.y, engine::Screen::Height() / 2.0f, 2);
         formstest::ResetFormsFramework();
     }
+}
+
+// The win form's figures stand out from the wells they sit in: each label's
+// colour against the middle of its well's picture reaches 4.5 : 1, the
+// contrast small text needs to be read at a glance.
+TEST_F(EndOfLevelTest, WinFiguresReadClearlyOnTheirWells) {
+    auto luminance = [](float r, float g, float b) {
+        auto linear = [](float c) {
+            return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * linear(r) + 0.7152f * linear(g) + 0.0722f * linear(b);
+    };
+    struct Case {
+        std::string label, well;
+    };
+    const std::vector<Case> cases = {{"StarBg/StarValue", "StarBg"},
+                                     {"StarBg/GoldValue", "StarBg"},
+                                     {"TimeBg/TimeValue", "TimeBg"},
+                                     {"TimeBg/GoldValue", "TimeBg"},
+                                     {"CheckPointText", "Panel"}};
+    auto win = WinUI::Create(30, 54);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        engine::Transform* label = Child(*win, c.label);
+        engine::Transform* well = Child(*win, c.well);
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(well, nullptr);
+        auto* text = label->GetGameObject()->GetComponent<engine::Text>();
+        auto* image = well->GetGameObject()->GetComponent<engine::Image>();
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->sprite, nullptr);
+        SDL_Surface* pixels = image->sprite->surface.Get();
+        ASSERT_NE(pixels, nullptr);
+        Uint32 value = 0;
+        std::memcpy(
+            &value,
+            static_cast<Uint8*>(pixels->pixels) + pixels->h / 2 * pixels->pitch + pixels->w / 2 * 4,
+            4);
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(value, pixels->format, &r, &g, &b, &a);
+        ASSERT_EQ(a, 255) << "the well is opaque in its middle";
+        const float back = luminance(r / 255.0f * image->color.r, g / 255.0f * image->color.g,
+                                     b / 255.0f * image->color.b);
+        const float front = luminance(text->color.r, text->color.g, text->color.b);
+        const float ratio = (std::max(back, front) + 0.05f) / (std::min(back, front) + 0.05f);
+        EXPECT_GE(ratio, 4.5f);
+    }
+    win->Close();
 }
 
 }  // namespace

@@ -7,10 +7,14 @@
 #include "GalleryFormsFixture.h"
 #include "app/GameHooks.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "screens/ConfirmDialogUI.h"
 #include "screens/GetGoldUI.h"
 #include "screens/GoldNotEnoughUI.h"
 #include "screens/HintUI.h"
+#include "services/SafeAreaView.h"
 
 using namespace gallerytest;
 
@@ -473,6 +477,54 @@ TEST_F(GalleryFormsTest, ConfirmDialogWithoutACallbackClosesOnEitherButton) {
         EXPECT_FALSE(dialog->root);
         EXPECT_EQ(log.Count(engine::LogLevel::ERROR), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------------ layout
+
+// The close button lies wholly inside the screen, and inside the insets a
+// device keeps, at every size the game is played at (its opening punch over).
+TEST_F(GalleryFormsTest, TheCloseButtonLiesInsideTheScreenAtEverySize) {
+    engine::ComponentRegistry::Register<SafeAreaView>();
+    struct Screen {
+        int width, height;
+        float left, top, right, bottom;  // insets in pixels
+    };
+    const std::vector<Screen> screens{{540, 960, 0, 0, 0, 0},     {720, 1280, 0, 0, 0, 0},
+                                      {900, 1600, 0, 0, 0, 0},    {1080, 1920, 0, 0, 0, 0},
+                                      {1440, 2560, 0, 0, 0, 0},   {1080, 2340, 0, 0, 0, 0},
+                                      {720, 960, 0, 0, 0, 0},     {540, 960, 0, 0, 30, 0},
+                                      {540, 960, 30, 120, 0, 60}, {1080, 2340, 0, 132, 40, 102}};
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " insets " +
+                     std::to_string(s.left) + "," + std::to_string(s.top) + "," +
+                     std::to_string(s.right) + "," + std::to_string(s.bottom));
+        ResetForms();
+        engine::Screen::SetSize(s.width, s.height);
+        engine::Screen::SetSafeArea(
+            {s.left, s.bottom, s.width - s.left - s.right, s.height - s.top - s.bottom});
+        auto gallery = OpenGallery();
+        ASSERT_NE(gallery, nullptr);
+        engine::Transform* close = Child(gallery, "CloseBtn");
+        ASSERT_NE(close, nullptr);
+        auto* canvas = UIManager::GetInstance()
+                           ->_CanvasTransform->GetGameObject()
+                           ->GetComponent<engine::Canvas>();
+        ASSERT_NE(canvas, nullptr);
+        engine::Vector3 corners[4];
+        close->GetGameObject()->GetRectTransform()->GetWorldCorners(corners);
+        for (const engine::Vector3& corner : corners) {
+            const engine::Vector2 pixel = engine::CanvasScaler::WorldToPixel(*canvas, corner);
+            EXPECT_GE(pixel.x, s.left - 0.01f);
+            EXPECT_LE(pixel.x, s.width - s.right + 0.01f);
+            EXPECT_GE(pixel.y, s.top - 0.01f);
+            EXPECT_LE(pixel.y, s.height - s.bottom + 0.01f);
+        }
+    }
+    engine::Screen::ClearSafeArea();
 }
 
 }  // namespace

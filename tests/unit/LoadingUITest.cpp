@@ -16,6 +16,7 @@
 #include "engine/Random.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "engine/render/Fonts.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/CanvasScaler.h"
 #include "engine/widgets/EventSystem.h"
@@ -159,6 +160,36 @@ TEST_F(LoadingUITest, TheSceneHasItsViewWithEveryReferenceSet) {
     ASSERT_NE(fit, nullptr);
     ASSERT_EQ(fit->areas.size(), 1u);
     EXPECT_EQ(fit->areas[0].Get(), view->Find("Content"));
+}
+
+// Every tip, wrapped by its label at the sizes the game is played at, ends on
+// a line of at least two characters (never one character and its full stop).
+TEST_F(LoadingUITest, NoTipEndsOnALineOfOneCharacter) {
+    ASSERT_TRUE(engine::Fonts::EnsureReady());
+    engine::World::LoadScene("Loading");
+    auto* ui = engine::FindObjectOfType<LoadingUI>();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_TRUE(ui->tipsLabel);
+    const engine::Text& label = *ui->tipsLabel;
+    ASSERT_TRUE(label.wrap);
+    const float width = label.GetGameObject()->GetRectTransform()->GetRect().width;
+    const std::u32string punctuation = U"。，、：:！？!?.,";
+    for (const std::string& tip : LoadingUI::TIPS)
+        for (const int screenWidth : {540, 720, 900, 1080, 1242, 1440}) {
+            const float unit = static_cast<float>(screenWidth) / 1080.0f;
+            const int pixels =
+                static_cast<int>(std::lround(static_cast<float>(label.fontSize) * unit));
+            const int wrap = static_cast<int>(std::lround(width * unit));
+            const std::vector<std::string> lines =
+                engine::Fonts::BreakLines(tip, pixels, label.bold, wrap);
+            ASSERT_FALSE(lines.empty()) << tip;
+            if (lines.size() < 2) continue;
+            int characters = 0;
+            for (char32_t c : engine::Fonts::DecodeUtf8(lines.back()))
+                if (c != ' ' && punctuation.find(c) == std::u32string::npos) ++characters;
+            EXPECT_GE(characters, 2)
+                << screenWidth << " px: \"" << lines.back() << "\" ends " << tip;
+        }
 }
 
 TEST_F(LoadingUITest, ASeededRunFillsTheBarOnceAndOpensTheLobbyOnce) {

@@ -329,14 +329,20 @@ TEST_F(RenderTest, LinesBreakAtSpacesAndBetweenChineseCharacters) {
     };
     const std::vector<Case> cases{
         {"hello world", 0, {"hello world"}},
-        {"hello world", width("hello w"), {"hello", "world"}},
         {"one\ntwo", 0, {"one", "two"}},
-        {"你好世界", width("你好世"), {"你好世", "界"}},
+        {"你好世界", width("你好世界"), {"你好世界"}},
+        // A wrapped paragraph never ends on one character: the line before hands one over.
+        {"你好世界", width("你好世"), {"你好", "世界"}},
+        {"你好世界。", width("你好世界"), {"你好", "世界。"}},
+        {"ab 你好", width("ab 你"), {"ab", "你好"}},
+        {"一二三四五六七八九", width("一二三四"), {"一二三四", "五六七", "八九"}},
+        // ... unless that would leave the line before with one.
+        {"你好世", width("你好"), {"你好", "世"}},
         // Closing punctuation never starts a line.
         {"你好，世界", width("你好"), {"你", "好，", "世界"}},
         // A word longer than the line is cut where it overflows.
         {"abcdefgh", width("abcd"), {"abcd", "efgh"}},
-        {"ab 你好", width("ab 你"), {"ab 你", "好"}},
+        {"hello world", width("hello w"), {"hello", "world"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Fonts::BreakLines(c.text, px, false, c.wrap), c.lines)

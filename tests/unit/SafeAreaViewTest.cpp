@@ -83,34 +83,44 @@ struct FitCase {
     const char* what;
     int width, height;
     std::optional<Insets> insets;  // pixels from the left, top, right, bottom edge
-    float areaHeight, scale, posX;
+    float areaHeight, scale, posX, posY;
     float left, right, top, bottom;  // the mask's bars once the frame has ended
 };
 
 TEST_F(SafeAreaViewTest, FitsTheAreasAndSizesTheBarsForEachScreen) {
     const std::vector<FitCase> cases = {
         // ratio 0.5625 exactly: the reference area at scale 1
-        {"9:16", 1080, 1920, std::nullopt, 1920, 1, 0, 0, 0, 0, 0},
-        {"9:16 at half the pixels", 540, 960, std::nullopt, 1920, 1, 0, 0, 0, 0, 0},
+        {"9:16", 1080, 1920, std::nullopt, 1920, 1, 0, 0, 0, 0, 0, 0},
+        {"9:16 at half the pixels", 540, 960, std::nullopt, 1920, 1, 0, 0, 0, 0, 0, 0},
         // wider than 0.5625: the shortest area, scaled down to the height
-        {"3:4", 1080, 1440, std::nullopt, 1920, 0.75f, 0, 0, 0, 0, 0},
+        {"3:4", 1080, 1440, std::nullopt, 1920, 0.75f, 0, 0, 0, 0, 0, 0},
         // ratio 0.5 exactly: the tallest area
-        {"1:2", 1080, 2160, std::nullopt, 2160, 1, 0, 0, 0, 0, 0},
+        {"1:2", 1080, 2160, std::nullopt, 2160, 1, 0, 0, 0, 0, 0, 0},
         // taller than 0.5: the tallest area, the rest to the top and bottom bars
-        {"9:19.5", 1080, 2340, std::nullopt, 2160, 1, 0, 0, 0, 90, 90},
-        // only the width of the safe area counts: a notch changes nothing
-        {"9:16 with a notch", 1080, 1920, Insets{0, 80, 0, 40}, 1920, 1, 0, 0, 0, 0, 0},
-        {"9:19.5 with a notch", 1080, 2340, Insets{0, 132, 0, 102}, 2160, 1, 0, 0, 0, 90, 90},
+        {"9:19.5", 1080, 2340, std::nullopt, 2160, 1, 0, 0, 0, 0, 90, 90},
+        // a notch and a home bar: the area is scaled to the safe height and sits
+        // between them, the top and bottom bars cover exactly the insets
+        {"9:16 with a notch", 1080, 1920, Insets{0, 80, 0, 40}, 1920, 0.9375f, 0, -20, 0, 0, 80,
+         40},
+        {"9:19.5 with a notch", 1080, 2340, Insets{0, 132, 0, 102}, 2106, 1, 0, -15, 0, 0, 132,
+         102},
+        {"9:19.5 with a deep notch", 1080, 2340, Insets{0, 300, 0, 0}, 2040, 1, 0, -150, 0, 0,
+         300, 0},
+        {"9:16 with insets on all four sides", 1080, 1920, Insets{60, 120, 0, 60}, 1920, 0.90625f,
+         30, -30, 0, 0, 120, 60},
+        {"9:16 at half the pixels with a notch", 540, 960, Insets{0, 120, 0, 60}, 1920, 0.8125f, 0,
+         -60, 0, 0, 240, 120},
         // a side inset scales the area to the safe width and centres it there
         {"9:16 with a left inset", 1080, 1920, Insets{60, 0, 0, 0}, 1920.0f * 1080 / 1020,
-         1020.0f / 1080, 30, 0, 0, 0, 0},
-        {"3:4 with both side insets", 1080, 1440, Insets{40, 0, 40, 0}, 1920, 0.75f, 0, 0, 0, 0, 0},
+         1020.0f / 1080, 30, 0, 0, 0, 0, 0},
+        {"3:4 with both side insets", 1080, 1440, Insets{40, 0, 40, 0}, 1920, 0.75f, 0, 0, 0, 0, 0,
+         0},
         {"9:19.5 with a right inset", 1080, 2340, Insets{0, 0, 90, 0}, 2160, 990.0f / 1080, -45, 0,
-         0, 180, 180},
+         0, 0, 180, 180},
         // a landscape window: the side bars cover what is wider than 2.2 x the height
-        {"landscape", 2400, 1000, std::nullopt, 1920, 0.234375f, 0, 45, 45, 0, 0},
-        {"landscape with a left inset", 2400, 1000, Insets{240, 0, 0, 0}, 1920, 0.234375f, 54, 72,
-         18, 0, 0},
+        {"landscape", 2400, 1000, std::nullopt, 1920, 0.234375f, 0, 0, 45, 45, 0, 0},
+        {"landscape with a left inset", 2400, 1000, Insets{240, 0, 0, 0}, 1920, 0.234375f, 54, 0,
+         72, 18, 0, 0},
     };
     for (const FitCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,7 +149,7 @@ TEST_F(SafeAreaViewTest, FitsTheAreasAndSizesTheBarsForEachScreen) {
             EXPECT_NEAR(area->GetLocalScale().y, c.scale, 1e-4);
             EXPECT_EQ(area->GetLocalScale().z, 1);
             EXPECT_NEAR(area->anchoredPosition.x, c.posX, 1e-3);
-            EXPECT_EQ(area->anchoredPosition.y, 0);
+            EXPECT_NEAR(area->anchoredPosition.y, c.posY, 1e-3);
         }
         // The bars wait for the end of the frame.
         for (const char* bar : {"Mask/Left", "Mask/Right"}) EXPECT_EQ(Rect(bar)->GetSize().x, 0);

@@ -136,6 +136,40 @@ std::vector<Glyph> Shape(std::string_view text, TTF_Font* main) {
     return glyphs;
 }
 
+// Characters of a line that stand on their own: not spaces, not the closing
+// punctuation that clings to the character before it.
+int StandingCharacters(const std::vector<Glyph>& g, int begin, int end) {
+    int count = 0;
+    for (int i = begin; i < end; ++i) {
+        const char32_t c = g[static_cast<size_t>(i)].cp;
+        if (c != ' ' && !NoBreakBefore(c)) ++count;
+    }
+    return count;
+}
+
+// A paragraph that wrapped must not end on a line of one character (with its
+// punctuation): the line before hands over its last breakable piece when the
+// last line then still fits and the line before keeps two characters.
+void AvoidLoneLastLine(const std::vector<Glyph>& g, float wrap, std::vector<Line>& lines,
+                       size_t paragraphFirst) {
+    if (wrap <= 0 || lines.size() < paragraphFirst + 2) return;
+    Line& last = lines.back();
+    Line& before = lines[lines.size() - 2];
+    if (StandingCharacters(g, last.begin, last.end) != 1) return;
+    for (int j = last.begin - 1; j > before.begin; --j) {
+        if (!CanBreakBefore(g, j)) continue;
+        float width = 0;
+        for (int i = j; i < last.end; ++i) width += g[static_cast<size_t>(i)].advance;
+        if (width > wrap) return;
+        int end = j;
+        while (end > before.begin && g[static_cast<size_t>(end - 1)].cp == ' ') --end;
+        if (StandingCharacters(g, before.begin, end) < 2) return;
+        before.end = end;
+        last.begin = j;
+        return;
+    }
+}
+
 std::vector<Line> BreakGlyphs(const std::vector<Glyph>& g, float wrap) {
     std::vector<Line> lines;
     auto emit = [&](int b, int e) {
@@ -147,6 +181,7 @@ std::vector<Line> BreakGlyphs(const std::vector<Glyph>& g, float wrap) {
     while (paragraph <= n) {
         int pe = paragraph;
         while (pe < n && g[static_cast<size_t>(pe)].cp != '\n') ++pe;
+        const size_t paragraphFirst = lines.size();
         int lineStart = paragraph, lastBreak = -1;
         float width = 0;
         for (int i = paragraph; i < pe; ++i) {
@@ -166,6 +201,7 @@ std::vector<Line> BreakGlyphs(const std::vector<Glyph>& g, float wrap) {
             }
         }
         emit(lineStart, pe);
+        AvoidLoneLastLine(g, wrap, lines, paragraphFirst);
         paragraph = pe + 1;
     }
     return lines;

@@ -451,6 +451,16 @@ void Renderer::SubmitRects(SDL_Texture* texture, const Matrix4& toPixel, SDL_Col
         if (snap) {
             dst.x = std::round(dst.x);
             dst.y = std::round(dst.y);
+        } else {
+            // Whole pixels from rounded edges: the software renderer cuts the
+            // corner and the size towards zero each on its own, which opens a
+            // pixel between the pieces of a sliced picture; rounding each edge
+            // makes neighbours share it.
+            const float left = std::round(dst.x), top = std::round(dst.y);
+            dst.w = std::round(dst.x + dst.w) - left;
+            dst.h = std::round(dst.y + dst.h) - top;
+            dst.x = left;
+            dst.y = top;
         }
         if (dst.w <= 0 || dst.h <= 0) continue;
         if (!texture) {
