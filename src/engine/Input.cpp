@@ -151,7 +151,7 @@ void Input::Install() {
         };
     if (!hooks.pixelRect)
         hooks.pixelRect = [](Transform* t, Rect& pixels) {
-            auto* rect = dynamic_cast<RectTransform*>(t);
+            auto* rect = dynamic_cast<AnchoredRect*>(t);
             Canvas* root = rect ? EventSystem::RootCanvasOf(rect) : nullptr;
             if (!root) return false;
             // The bounds of the four corners as they stand now.

@@ -515,7 +515,7 @@ TEST_F(GalleryFormsTest, TheCloseButtonLiesInsideTheScreenAtEverySize) {
                            ->GetComponent<engine::Canvas>();
         ASSERT_NE(canvas, nullptr);
         engine::Vector3 corners[4];
-        close->GetGameObject()->GetRectTransform()->GetWorldCorners(corners);
+        close->GetGameObject()->GetAnchoredRect()->GetWorldCorners(corners);
         for (const engine::Vector3& corner : corners) {
             const engine::Vector2 pixel = engine::CanvasScaler::WorldToPixel(*canvas, corner);
             EXPECT_GE(pixel.x, s.left - 0.01f);

@@ -167,12 +167,12 @@ TEST_F(LoadingUITest, TheSceneHasItsViewWithEveryReferenceSet) {
 TEST_F(LoadingUITest, NoTipEndsOnALineOfOneCharacter) {
     ASSERT_TRUE(engine::Fonts::EnsureReady());
     engine::World::LoadScene("Loading");
-    auto* ui = engine::FindObjectOfType<LoadingUI>();
+    auto* ui = engine::FindFirstOfKind<LoadingUI>();
     ASSERT_NE(ui, nullptr);
     ASSERT_TRUE(ui->tipsLabel);
     const engine::Text& label = *ui->tipsLabel;
     ASSERT_TRUE(label.wrap);
-    const float width = label.GetGameObject()->GetRectTransform()->GetRect().width;
+    const float width = label.GetGameObject()->GetAnchoredRect()->GetRect().width;
     const std::u32string punctuation = U"。，、：:！？!?.,";
     for (const std::string& tip : LoadingUI::TIPS)
         for (const int screenWidth : {540, 720, 900, 1080, 1242, 1440}) {

@@ -87,8 +87,8 @@ TEST_F(SlicedImageTest, PiecesMeetWithoutAGapAtEveryScale) {
         for (const Size& screen : screens) {
             Screen::SetSize(screen.width, screen.height);
             for (const Place& place : places) {
-                go->GetRectTransform()->anchoredPosition = place.position;
-                go->GetRectTransform()->sizeDelta = place.size;
+                go->GetAnchoredRect()->anchoredPosition = place.position;
+                go->GetAnchoredRect()->sizeDelta = place.size;
                 Loop::Step(1);
 
                 SDL_Surface* shot = Renderer::DrawOffscreen(screen.width, screen.height);
