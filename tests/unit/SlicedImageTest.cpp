@@ -11,9 +11,9 @@
 #include "engine/Loop.h"
 #include "engine/Screen.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Image.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/CanvasScaler.h"
+#include "engine/widgets/Image.h"
 
 using namespace engine;
 
