@@ -22,11 +22,12 @@ SCREENS = [
     ("720x1280", (0, 0, 40, 0)),
     ("900x1600", (0, 90, 0, 0)),
 ]
+# Only what shows on the desktop: "No Ads", RATE and SHARE are hidden here.
 LOBBY = ["MainUI/TopArea/SetBtn", "MainUI/TopArea/Gold", "MainUI/PlayBtn", "MainUI/GalleryBtn",
-         "MainUI/HelpBtn", "MainUI/NoadBtn"]
+         "MainUI/HelpBtn"]
 SETTINGS = ["SettingUI/Panel", "SettingUI/Panel/CloseBtn", "SettingUI/Panel/Sound",
             "SettingUI/Panel/Music", "SettingUI/Panel/Notify", "SettingUI/Panel/PrivacyBtn",
-            "SettingUI/Panel/TermsBtn", "SettingUI/Panel/ScoreBtn", "SettingUI/Panel/ShareBtn"]
+            "SettingUI/Panel/TermsBtn"]
 GALLERY = ["GalleryUI/Panel", "GalleryUI/Panel/CloseBtn", "GalleryUI/Panel/TitleBar",
            "GalleryUI/Panel/Gold"]
 # Panels, wells and counters carry one-pixel highlight lines of their own
@@ -92,7 +93,7 @@ def body(binary):
             picture = Picture(shot)
             for path in paths:
                 rect = g.send({"cmd": "locate", "path": path})
-                g.check(rect.get("ok") and rect["active"], "rect of %s: %s" % (path, rect))
+                g.check(rect.get("ok") and rect["active"], "locate %s: %s" % (path, rect))
                 where = "%s %s%s: %s" % (size, "insets %s " % (insets,) if insets else "", path,
                                           {k: round(rect[k], 1) for k in ("x", "y", "width", "height")})
                 if bounds and (rect["x"] < left - 0.5 or rect["y"] < top - 0.5 or

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "GalleryFormsFixture.h"
+#include "UIManagerTestPeer.h"
 #include "app/GameHooks.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
@@ -510,8 +511,8 @@ TEST_F(GalleryFormsTest, TheCloseButtonLiesInsideTheScreenAtEverySize) {
         ASSERT_NE(gallery, nullptr);
         engine::Transform* close = Child(gallery, "CloseBtn");
         ASSERT_NE(close, nullptr);
-        auto* canvas = UIManager::GetInstance()
-                           ->_CanvasTransform->GetGameObject()
+        auto* canvas = UIManagerTestPeer::CanvasTransform(*UIManager::GetInstance())
+                           ->GetGameObject()
                            ->GetComponent<engine::Canvas>();
         ASSERT_NE(canvas, nullptr);
         engine::Vector3 corners[4];
