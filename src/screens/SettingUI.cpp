@@ -61,8 +61,34 @@ void SettingUI::Attach() {
     FormViews::Label(*this, "ShareBtn/Text", "SHARE");
     // Rating goes through the native side, which only a phone has; nothing
     // here can share. A button that can never answer is not shown.
-    SetActive("ScoreBtn", CanRate());
+    const bool rate = CanRate();
+    SetActive("ScoreBtn", rate);
     SetActive("ShareBtn", false);
+    FitPanelToButtons(rate);
+}
+
+// The panel's last row holds RATE and SHARE. With SHARE hidden RATE stands in
+// the middle; with both hidden PRIVACY and TERMS take the last row's place and
+// the panel ends under them, so no empty band is left at its foot. Done once
+// however often the view is attached.
+void SettingUI::FitPanelToButtons(bool rate) {
+    auto rectOf = [this](const char* name) -> engine::AnchoredRect* {
+        engine::Transform* child = FindAChild(name);
+        return child ? child->GetGameObject()->GetAnchoredRect() : nullptr;
+    };
+    engine::AnchoredRect* score = rectOf("ScoreBtn");
+    if (!score) return;
+    score->anchoredPosition.x = 0;
+    if (rate) return;
+    engine::AnchoredRect* panel = rectOf("Panel");
+    engine::AnchoredRect* privacy = rectOf("PrivacyBtn");
+    engine::AnchoredRect* terms = rectOf("TermsBtn");
+    if (!panel || !privacy || !terms) return;
+    const float rowStep = privacy->anchoredPosition.y - score->anchoredPosition.y;
+    if (rowStep <= 0) return;  // already fitted
+    panel->sizeDelta.y -= rowStep;
+    privacy->anchoredPosition.y -= rowStep;
+    terms->anchoredPosition.y -= rowStep;
 }
 
 bool SettingUI::CanRate() {

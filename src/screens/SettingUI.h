@@ -45,4 +45,5 @@ class SettingUI : public UIBase {
     // Shows exactly one of the switch's two images.
     void ShowSwitch(const char* onPath, const char* offPath, bool on);
     void OpenPage(const std::string& address);
+    void FitPanelToButtons(bool rate);
 };

@@ -16,9 +16,10 @@ def body(binary):
     g.tap("MainUI/SetBtn")
     g.wait_for("SettingUI")
     g.wait(0.5)
+    # RATE and SHARE are hidden, and PRIVACY and TERMS stand in their row.
     for path in ("SettingUI/ScoreBtn", "SettingUI/ShareBtn"):
-        hit = g.tap_blocked(path)
-        g.check(not hit.startswith(path), "%s is shown: %s" % (path, hit))
+        where = g.send({"cmd": "locate", "path": path})
+        g.check(where.get("ok") and not where["active"], "%s is shown: %s" % (path, where))
     g.check(g.state()["toast"] is None, "a toast before any page")
 
     for button, page in (("PrivacyBtn", "privacy.html"), ("TermsBtn", "terms.html")):

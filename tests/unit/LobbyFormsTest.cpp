@@ -234,6 +234,26 @@ TEST_F(LobbyFormsTest, SettingsShowTheirTexts) {
     for (const auto& [path, text] : labels) EXPECT_EQ(TextOf(settings, path), text) << path;
 }
 
+// On the desktop RATE and SHARE are hidden: PRIVACY and TERMS take their row
+// and the panel ends under them, once however often the view is attached.
+TEST_F(LobbyFormsTest, SettingsWithoutTheirLastRowEndUnderPrivacyAndTerms) {
+    OpenLobby();
+    auto settings = SettingUI::Create();
+    auto rectOf = [&](const char* path) {
+        return Child(settings, path)->GetGameObject()->GetAnchoredRect();
+    };
+    EXPECT_FALSE(Active(settings, "ScoreBtn"));
+    EXPECT_FALSE(Active(settings, "ShareBtn"));
+    const float panelHeight = rectOf("Panel")->sizeDelta.y;
+    const float row = rectOf("ScoreBtn")->anchoredPosition.y;
+    EXPECT_EQ(rectOf("PrivacyBtn")->anchoredPosition.y, row);
+    EXPECT_EQ(rectOf("TermsBtn")->anchoredPosition.y, row);
+    EXPECT_LT(panelHeight, 920.0f);
+    settings->Attach();
+    EXPECT_EQ(rectOf("Panel")->sizeDelta.y, panelHeight);
+    EXPECT_EQ(rectOf("PrivacyBtn")->anchoredPosition.y, row);
+}
+
 // Whatever the record holds, each switch shows exactly the image of its value.
 TEST_F(LobbyFormsTest, EachSwitchShowsExactlyOneImageOfItsValue) {
     OpenLobby();
@@ -329,7 +349,7 @@ TEST_F(LobbyFormsTest, TheDefaultPagesShipInTheAssetTree) {
             << address;
 }
 
-// PRIVACY and TERMS open the pages the build names; RATE and SHARE do nothing.
+// PRIVACY and TERMS open the pages the build names; RATE and SHARE are not shown.
 TEST_F(LobbyFormsTest, ThePageButtonsOpenTheConfiguredPages) {
     auto handedOn = [](const std::string& address) {
         return engine::Browser::IsWebAddress(address) ? address
@@ -353,6 +373,14 @@ TEST_F(LobbyFormsTest, ThePageButtonsOpenTheConfiguredPages) {
         auto settings = OpenSettings();
         const engine::Json record = StoredRecord();
         engine::LogCapture log;
+        // RATE and SHARE are not shown here, and their place is PRIVACY's
+        // and TERMS's: a hidden button is not pressed at all.
+        if (c.pages.empty()) {
+            EXPECT_FALSE(Active(settings, c.button));
+            settings->Close();
+            Frames(1);
+            continue;
+        }
         TapChild(settings, c.button);
         EXPECT_EQ(browsed, c.pages);
         EXPECT_EQ(log.Count(engine::LogLevel::WARNING), 0);
