@@ -11,6 +11,11 @@ PAIRLINK_PACKAGES=(
   clang libclang-rt-14-dev
 )
 
+# The browser build and its tests add these (scripts/web-build.sh): the
+# compiler, the source-package tools that fetch the libraries' sources, a
+# browser for the tests and the font subsetter.
+PAIRLINK_WEB_PACKAGES=(emscripten dpkg-dev nodejs chromium python3-fonttools)
+
 pairlink_missing_packages() {
   local pkg missing=()
   for pkg in "${PAIRLINK_PACKAGES[@]}"; do

@@ -206,6 +206,23 @@ Json Automation::Execute(const std::string& line, bool& quit) {
             return Automation::Fail("object has no place on the screen: " + path);
         return TapPixel(pixel);
     }
+    if (name == "locate") {
+        if (!cmd.contains("path") || !cmd["path"].is_string())
+            return Automation::Fail("\"path\" missing");
+        std::string path = cmd["path"].get<std::string>();
+        Transform* target = ResolvePath(path);
+        if (!target) return Automation::Fail("path does not resolve: " + path);
+        Rect r;
+        if (!s.hooks.rectPixels || !s.hooks.rectPixels(target, r))
+            return Automation::Fail("object has no place on the screen: " + path);
+        Json reply = Ok();
+        reply["x"] = r.x;
+        reply["y"] = r.y;
+        reply["width"] = r.width;
+        reply["height"] = r.height;
+        reply["active"] = target->GetGameObject()->ActiveInHierarchy();
+        return reply;
+    }
     if (name == "click") {
         double x = 0, y = 0;
         if (!NumberMember(cmd, "x", x) || !NumberMember(cmd, "y", y))

@@ -144,6 +144,8 @@ void Input::Install() {
     if (!hooks.referenceToPixel)
         hooks.referenceToPixel = [](Vector2 r) { return ReferenceToPixel(r); };
     if (!hooks.lastPressed) hooks.lastPressed = [] { return EventSystem::LastPressed(); };
+    if (!hooks.rectPixels)
+        hooks.rectPixels = [](Transform* t, Rect& r) { return EventSystem::PixelRect(t, r); };
     if (!hooks.centerPixel)
         hooks.centerPixel = [](Transform* t, Vector2& pixel) {
             return EventSystem::CenterPixel(t, pixel);

@@ -16,6 +16,7 @@
 
 #include "engine/EngineContext.h"
 #include "engine/Log.h"
+#include "engine/WebPlatform.h"
 
 namespace engine {
 
@@ -312,6 +313,7 @@ void Prefs::Save() {
     if (::fsync(dirFd) != 0 && errno != EINVAL)
         Log::Warning("Preference directory could not be synced: " + state.dataDir);
     ::close(dirFd);
+    WebPlatform::StoreWritten();
 }
 
 std::vector<std::string> Prefs::Keys() {

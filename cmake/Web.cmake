@@ -1,0 +1,88 @@
+# The web build: the same sources compiled by emscripten against libraries
+# built from Debian's source packages (scripts/web-deps.sh) in
+# PAIRLINK_WEB_PREFIX. Stands in for the pkg-config and package look-ups of
+# the desktop build with targets of the same names; the tests, the benches,
+# the fuzz targets and the asset generator stay native.
+#
+#   emcmake cmake -S . -B build-web -DPAIRLINK_WEB_PREFIX=$(scripts/web-deps.sh)
+#     -DPAIRLINK_WEB_ASSETS=build/assets
+#   cmake --build build-web
+
+set(PAIRLINK_WEB_PREFIX "" CACHE PATH "Where scripts/web-deps.sh installed the web libraries")
+set(PAIRLINK_WEB_ASSETS "${CMAKE_SOURCE_DIR}/build/assets" CACHE PATH
+  "The asset tree to pack, with its generated pictures and sounds (a desktop build's)")
+set(PAIRLINK_WEB_MAIN_FONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc CACHE FILEPATH
+  "The text font packed as /fonts/main.ttc")
+set(PAIRLINK_WEB_EMOJI_FONT /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf CACHE FILEPATH
+  "The colour emoji font packed as /fonts/emoji.ttf")
+set(PAIRLINK_WEB_FONTS "${CMAKE_BINARY_DIR}/fonts")
+if(NOT EXISTS "${PAIRLINK_WEB_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "PAIRLINK_WEB_PREFIX must name the libraries scripts/web-deps.sh built")
+endif()
+
+set(PAIRLINK_TESTS OFF CACHE BOOL "" FORCE)
+set(PAIRLINK_BENCH OFF CACHE BOOL "" FORCE)
+set(PAIRLINK_FUZZ OFF CACHE BOOL "" FORCE)
+
+set(P ${PAIRLINK_WEB_PREFIX})
+# The game catches exceptions (record parsing, tasks): emscripten's catching on.
+add_compile_options(-fexceptions)
+# libc++ 13 has the coroutine machinery only as std::experimental (see
+# engine/CoroutineSupport.h).
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions)
+
+add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+set_target_properties(PkgConfig::SDL2 PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${P}/include/SDL2;${P}/include"
+  INTERFACE_LINK_LIBRARIES
+    "${P}/lib/libSDL2_ttf.a;${P}/lib/libSDL2_image.a;${P}/lib/libSDL2_mixer.a;${P}/lib/libSDL2.a;${P}/lib/libfreetype.a")
+add_library(PkgConfig::LIBPNG INTERFACE IMPORTED)
+set_target_properties(PkgConfig::LIBPNG PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${P}/include"
+  INTERFACE_LINK_LIBRARIES "${P}/lib/libpng16.a;${P}/lib/libz.a")
+# No fontconfig in a browser: the fonts sit at fixed places in the pack.
+add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${P}/include")
+
+# Called once the game's target exists: how it links and what it packs.
+function(pairlink_web_target target)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME pairlink SUFFIX ".js")
+  target_link_options(${target} PRIVATE
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=67108864
+    -sENVIRONMENT=web
+    -sMINIFY_HTML=0
+    -sEXIT_RUNTIME=0
+    -lidbfs.js
+    # SDL's audio needs these two; a file keeps their '$' away from make.
+    "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json"
+    "SHELL:-s EXPORTED_FUNCTIONS=[\"_main\",\"_PairLinkWebCommand\",\"_free\",\"_malloc\"]"
+    "SHELL:-s EXPORTED_RUNTIME_METHODS=[\"ccall\",\"cwrap\",\"UTF8ToString\",\"stringToUTF8\",\"lengthBytesUTF8\",\"FS\"]"
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+    "SHELL:--preload-file ${PAIRLINK_WEB_ASSETS}@/assets"
+    "SHELL:--preload-file ${PAIRLINK_WEB_FONTS}@/fonts")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
+  add_custom_command(
+    OUTPUT ${PAIRLINK_WEB_FONTS}/main.ttc ${PAIRLINK_WEB_FONTS}/emoji.ttf
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PAIRLINK_WEB_FONTS}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PAIRLINK_WEB_MAIN_FONT} ${PAIRLINK_WEB_FONTS}/main.ttc
+    COMMAND ${CMAKE_COMMAND} -E copy ${PAIRLINK_WEB_EMOJI_FONT} ${PAIRLINK_WEB_FONTS}/emoji.ttf
+    DEPENDS ${PAIRLINK_WEB_MAIN_FONT} ${PAIRLINK_WEB_EMOJI_FONT}
+    COMMENT "Packing the fonts"
+    VERBATIM)
+  add_custom_target(pairlink_web_fonts DEPENDS ${PAIRLINK_WEB_FONTS}/main.ttc ${PAIRLINK_WEB_FONTS}/emoji.ttf)
+  add_dependencies(${target} pairlink_web_fonts)
+  # emcc's link steps run node scripts that need Debian's node modules.
+  set_property(TARGET ${target} PROPERTY RULE_LAUNCH_LINK
+    "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+  # The page around the game.
+  file(GLOB page CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css
+       ${CMAKE_SOURCE_DIR}/web/*.webmanifest ${CMAKE_SOURCE_DIR}/web/page.js)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${page} ${CMAKE_BINARY_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PAIRLINK_WEB_ASSETS}/Web ${CMAKE_BINARY_DIR}/Web
+    VERBATIM)
+endfunction()
