@@ -12,16 +12,20 @@ pairlink_ensure_packages
 jobs=$(pairlink_jobs)
 [ "$jobs" -gt 6 ] && jobs=6
 
-# The asset tree with its generated pictures and sounds.
-if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPAIRLINK_TESTS=OFF >/dev/null
+# The asset tree with its generated pictures and sounds: the desktop build's
+# in build/, or that of the build PAIRLINK_ASSET_BUILD names (./test uses
+# its own build-test/).
+assets_build=${PAIRLINK_ASSET_BUILD:-build}
+if [ ! -f "$assets_build/CMakeCache.txt" ]; then
+  cmake -S . -B "$assets_build" -DCMAKE_BUILD_TYPE=Release -DPAIRLINK_TESTS=OFF >/dev/null
 fi
-cmake --build build -j "$jobs" --target pairlink >/dev/null
+cmake --build "$assets_build" -j "$jobs" --target pairlink >/dev/null
 
 prefix=$(scripts/web-deps.sh)
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-if [ ! -f build-web/CMakeCache.txt ]; then
-  emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
-    -DPAIRLINK_WEB_PREFIX="$prefix" -DPAIRLINK_WEB_ASSETS="$PWD/build/assets" >/dev/null
-fi
-cmake --build build-web -j "$jobs" --target pairlink >&2
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+  -DPAIRLINK_WEB_PREFIX="$prefix" -DPAIRLINK_WEB_ASSETS="$PWD/$assets_build/assets" >/dev/null
+cmake --build build-web -j "$jobs" --target pairlink >build-web/build.log 2>&1 || {
+  tail -40 build-web/build.log >&2
+  exit 1
+}
