@@ -3,6 +3,7 @@
 
 #include "app/GameStart.h"
 #include "app/LevelChecker.h"
+#include "app/WebHost.h"
 #include "engine/Application.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     if (code >= 0) return code;
     // The level check plays through child runs of this program and ends here.
     if (game.check.enabled) return RunLevelCheck(options, game.check);
+    InstallWebHost();
     return engine::Application::Run(options, GameStarter(game));
 }
 
