@@ -71,41 +71,40 @@
   // The automation driver (docs/automation.md), for tests and tools on the
   // page: pairlink.command({cmd: 'state'}) answers the reply object.
   window.pairlink = {
-      ready: function() {
-          return !!(window.Module && Module.calledRun && Module._PairLinkWebCommand);
-      },
-      command: function(command) {
-          var text = typeof command === 'string' ? command : JSON.stringify(command);
-          var bytes = Module.lengthBytesUTF8(text) + 1;
-          var input = Module._malloc(bytes);
-          Module.stringToUTF8(text, input, bytes);
-          var output = Module._PairLinkWebCommand(input);
-          Module._free(input);
-          var reply = Module.UTF8ToString(output);
-          Module._free(output);
-          return JSON.parse(reply);
-      },
-      // The native side's reports, for a page that plugs in window.pairlinkNative
-      // (docs/native-bridge.md): the rewarded video was watched; a message.
-      onJavaBack: function() { Module._pairlink_host_on_java_back(); },
-      onJavaMassage: function(text) {
-          Module.ccall('pairlink_host_on_java_massage', null, ['string'], [String(text)]);
-      },
-      // An object's rectangle in CSS pixels of the page (the driver answers
-      // drawn pixels of the canvas).
-      locate: function(path) {
-          var reply = window.pairlink.command({cmd: 'locate', path: path});
-          if (!reply.ok) return reply;
-          var box = canvas.getBoundingClientRect();
-          var sx = box.width / canvas.width, sy = box.height / canvas.height;
-          return {
-              ok: true,
-              active: reply.active,
-              x: box.left + reply.x * sx,
-              y: box.top + reply.y * sy,
-              width: reply.width * sx,
-              height: reply.height * sy
-          };
-      }
+    ready: function () {
+      return !!(window.Module && Module.calledRun && Module._PairLinkWebCommand);
+    },
+    command: function (command) {
+      var text = typeof command === 'string' ? command : JSON.stringify(command);
+      var bytes = Module.lengthBytesUTF8(text) + 1;
+      var input = Module._malloc(bytes);
+      Module.stringToUTF8(text, input, bytes);
+      var output = Module._PairLinkWebCommand(input);
+      Module._free(input);
+      var reply = Module.UTF8ToString(output);
+      Module._free(output);
+      return JSON.parse(reply);
+    },
+    // The native side's reports, for a page that plugs in window.pairlinkNative
+    // (docs/native-bridge.md): the rewarded video was watched; a message.
+    onJavaBack: function () {
+      Module._pairlink_host_on_java_back();
+    },
+    onJavaMassage: function (text) {
+      Module.ccall('pairlink_host_on_java_massage', null, ['string'], [String(text)]);
+    },
+    // An object's rectangle in CSS pixels of the page (the driver answers
+    // drawn pixels of the canvas).
+    locate: function (path) {
+      var reply = window.pairlink.command({ cmd: 'locate', path: path });
+      if (!reply.ok) return reply;
+      var box = canvas.getBoundingClientRect();
+      var sx = box.width / canvas.width, sy = box.height / canvas.height;
+      return {
+        ok: true, active: reply.active,
+        x: box.left + reply.x * sx, y: box.top + reply.y * sy,
+        width: reply.width * sx, height: reply.height * sy
+      };
+    }
   };
 })();

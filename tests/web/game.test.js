@@ -50,19 +50,19 @@ async function openPage() {
   // calls into the page count as gestures, so the lock is made here: every
   // audio context starts suspended. Each start records the event it came in.
   await page.evaluateOnNewDocument(() => {
-      window.audioResumes = [];
-      const resume = AudioContext.prototype.resume;
-      AudioContext.prototype.resume = function() {
-          window.audioResumes.push(window.event ? window.event.type : '');
-          return resume.apply(this, arguments);
-      };
-      const Original = AudioContext;
-      window.AudioContext = function(options) {
-          const context = new Original(options);
-          context.suspend();
-          return context;
-      };
-      window.AudioContext.prototype = Original.prototype;
+    window.audioResumes = [];
+    const resume = AudioContext.prototype.resume;
+    AudioContext.prototype.resume = function () {
+      window.audioResumes.push(window.event ? window.event.type : '');
+      return resume.apply(this, arguments);
+    };
+    const Original = AudioContext;
+    window.AudioContext = function (options) {
+      const context = new Original(options);
+      context.suspend();
+      return context;
+    };
+    window.AudioContext.prototype = Original.prototype;
   });
   await page.goto(base, { waitUntil: 'load' });
   await page.waitForFunction(() => window.pairlink && window.pairlink.ready(), { timeout: 120000 });
@@ -112,10 +112,10 @@ test.before(async () => {
   server = await serve();
   base = 'http://127.0.0.1:' + server.address().port + '/';
   browser = await puppeteer.launch({
-      executablePath: CHROMIUM,
-      headless: true,
-      userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'pairlink-web-')),
-      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader']
+    executablePath: CHROMIUM,
+    headless: true,
+    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'pairlink-web-')),
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader']
   });
   await openPage();
 });
@@ -142,37 +142,33 @@ test('the first start reaches the lobby with a new record', async () => {
 });
 
 test('the sound starts with the first touch', async () => {
-    step = 'audio';
-    assert.strictEqual(await page.evaluate(() => Module.SDL2.audioContext.state), 'suspended');
-    await page.touchscreen.tap(195, 700);  // an empty spot of the lobby
-    await page.waitForFunction(() => window.audioResumes.includes('touchstart'), {timeout: 5000});
-    assert.strictEqual(await page.evaluate(() => Module.SDL2.audioContext.state), 'running');
+  step = 'audio';
+  assert.strictEqual(await page.evaluate(() => Module.SDL2.audioContext.state), 'suspended');
+  await page.touchscreen.tap(195, 700);  // an empty spot of the lobby
+  await page.waitForFunction(() => window.audioResumes.includes('touchstart'), { timeout: 5000 });
+  assert.strictEqual(await page.evaluate(() => Module.SDL2.audioContext.state), 'running');
 });
 
-test(
-    'the settings switches are stored, and privacy opens beside the game in a new tab',
-    async () => {
-        step = 'settings';
-        await tapObject('MainUI/SetBtn');
-        await waitFor('the settings', showing('SettingUI'));
-        await sleep(500);
-        await tapObject('SettingUI/Sound/SwitchBtn');
-        await sleep(300);
-        await tapObject('SettingUI/Music/SwitchBtn');
-        const s = await waitFor(
-            'both switches off', (x) => !x.player.soundSwitch && !x.player.musicSwitch, 5);
-        assert.ok(
-            s.music.muted || !s.music.playing, 'the music goes on: ' + JSON.stringify(s.music));
-        const opened = new Promise((resolve) => browser.once('targetcreated', resolve));
-        await tapObject('SettingUI/PrivacyBtn');
-        const target = await opened;
-        assert.strictEqual(target.url(), base + 'Web/privacy.html');
-        const tab = await target.page();
-        if (tab) await tab.close();
-        await page.bringToFront();
-        await tapObject('SettingUI/CloseBtn');
-        await waitFor('the lobby again', (x) => !x.forms.showing.includes('SettingUI'), 5);
-    });
+test('the settings switches are stored, and privacy opens beside the game in a new tab', async () => {
+  step = 'settings';
+  await tapObject('MainUI/SetBtn');
+  await waitFor('the settings', showing('SettingUI'));
+  await sleep(500);
+  await tapObject('SettingUI/Sound/SwitchBtn');
+  await sleep(300);
+  await tapObject('SettingUI/Music/SwitchBtn');
+  const s = await waitFor('both switches off', (x) => !x.player.soundSwitch && !x.player.musicSwitch, 5);
+  assert.ok(s.music.muted || !s.music.playing, 'the music goes on: ' + JSON.stringify(s.music));
+  const opened = new Promise((resolve) => browser.once('targetcreated', resolve));
+  await tapObject('SettingUI/PrivacyBtn');
+  const target = await opened;
+  assert.strictEqual(target.url(), base + 'Web/privacy.html');
+  const tab = await target.page();
+  if (tab) await tab.close();
+  await page.bringToFront();
+  await tapObject('SettingUI/CloseBtn');
+  await waitFor('the lobby again', (x) => !x.forms.showing.includes('SettingUI'), 5);
+});
 
 test('PLAY, touched, opens the tutorial, whose steps lead to the first level', async () => {
   step = 'tutorial';
@@ -227,29 +223,23 @@ test('a reload keeps the record and the board', async () => {
 });
 
 test('a page that brings window.pairlinkNative is the native side', async () => {
-    step = 'native';
-    const other = await browser.newPage();
-    await other.setViewport(
-        {width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true});
-    other.on('pageerror', (e) => problems.push(step + ': ' + e.message));
-    await other.evaluateOnNewDocument(() => {
-        window.nativeCalls = [];
-        window.pairlinkNative = {
-            ShowBanner() { window.nativeCalls.push('ShowBanner'); },
-            getChannel() {
-                window.nativeCalls.push('getChannel');
-                return 'web-test';
-            }
-        };
-    });
-    await other.goto(base, {waitUntil: 'load'});
-    await other.waitForFunction(
-        () => window.pairlink && window.pairlink.ready(), {timeout: 120000});
-    await other.waitForFunction(() => window.nativeCalls.includes('ShowBanner'), {timeout: 30000});
-    const s = await other.evaluate(() => window.pairlink.command({cmd: 'state'}));
-    assert.deepStrictEqual(
-        s.native, [], 'the desktop stand-in took requests: ' + JSON.stringify(s.native));
-    await other.close();
+  step = 'native';
+  const other = await browser.newPage();
+  await other.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  other.on('pageerror', (e) => problems.push(step + ': ' + e.message));
+  await other.evaluateOnNewDocument(() => {
+    window.nativeCalls = [];
+    window.pairlinkNative = {
+      ShowBanner() { window.nativeCalls.push('ShowBanner'); },
+      getChannel() { window.nativeCalls.push('getChannel'); return 'web-test'; }
+    };
+  });
+  await other.goto(base, { waitUntil: 'load' });
+  await other.waitForFunction(() => window.pairlink && window.pairlink.ready(), { timeout: 120000 });
+  await other.waitForFunction(() => window.nativeCalls.includes('ShowBanner'), { timeout: 30000 });
+  const s = await other.evaluate(() => window.pairlink.command({ cmd: 'state' }));
+  assert.deepStrictEqual(s.native, [], 'the desktop stand-in took requests: ' + JSON.stringify(s.native));
+  await other.close();
 });
 
 test('no console error', () => {
