@@ -12,10 +12,13 @@ set(PAIRLINK_WEB_PREFIX "" CACHE PATH "Where scripts/web-deps.sh installed the w
 set(PAIRLINK_WEB_ASSETS "${CMAKE_SOURCE_DIR}/build/assets" CACHE PATH
   "The asset tree to pack, with its generated pictures and sounds (a desktop build's)")
 set(PAIRLINK_WEB_MAIN_FONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc CACHE FILEPATH
-  "The text font packed as /fonts/main.ttc")
+  "The text font, subset and packed as /fonts/main.ttf")
 set(PAIRLINK_WEB_EMOJI_FONT /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf CACHE FILEPATH
-  "The colour emoji font packed as /fonts/emoji.ttf")
+  "The colour emoji font, subset and packed as /fonts/emoji.ttf")
+# Debian's python3 with python3-fonttools.
+set(PAIRLINK_WEB_PYTHON /usr/bin/python3 CACHE FILEPATH "The Python that has fontTools")
 set(PAIRLINK_WEB_FONTS "${CMAKE_BINARY_DIR}/fonts")
+set(PAIRLINK_WEB_PACK "${CMAKE_BINARY_DIR}/pack")
 if(NOT EXISTS "${PAIRLINK_WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "PAIRLINK_WEB_PREFIX must name the libraries scripts/web-deps.sh built")
 endif()
@@ -62,18 +65,34 @@ function(pairlink_web_target target)
     "SHELL:-s EXPORTED_FUNCTIONS=[\"_main\",\"_PairLinkWebCommand\",\"_pairlink_host_on_java_back\",\"_pairlink_host_on_java_massage\",\"_free\",\"_malloc\"]"
     "SHELL:-s EXPORTED_RUNTIME_METHODS=[\"ccall\",\"cwrap\",\"UTF8ToString\",\"stringToUTF8\",\"lengthBytesUTF8\",\"FS\"]"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
-    "SHELL:--preload-file ${PAIRLINK_WEB_ASSETS}@/assets"
+    "SHELL:--preload-file ${PAIRLINK_WEB_PACK}@/assets"
     "SHELL:--preload-file ${PAIRLINK_WEB_FONTS}@/fonts")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
+  # The asset tree made smaller for the pack (scripts/web-pack.sh).
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${PAIRLINK_WEB_ASSETS}/*)
   add_custom_command(
-    OUTPUT ${PAIRLINK_WEB_FONTS}/main.ttc ${PAIRLINK_WEB_FONTS}/emoji.ttf
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PAIRLINK_WEB_FONTS}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PAIRLINK_WEB_MAIN_FONT} ${PAIRLINK_WEB_FONTS}/main.ttc
-    COMMAND ${CMAKE_COMMAND} -E copy ${PAIRLINK_WEB_EMOJI_FONT} ${PAIRLINK_WEB_FONTS}/emoji.ttf
-    DEPENDS ${PAIRLINK_WEB_MAIN_FONT} ${PAIRLINK_WEB_EMOJI_FONT}
-    COMMENT "Packing the fonts"
+    OUTPUT ${CMAKE_BINARY_DIR}/pack.stamp
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-pack.sh ${PAIRLINK_WEB_ASSETS} ${PAIRLINK_WEB_PACK}
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/pack.stamp
+    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/web-pack.sh ${assets}
+    COMMENT "Making the asset pack"
     VERBATIM)
-  add_custom_target(pairlink_web_fonts DEPENDS ${PAIRLINK_WEB_FONTS}/main.ttc ${PAIRLINK_WEB_FONTS}/emoji.ttf)
+  add_custom_target(pairlink_web_pack DEPENDS ${CMAKE_BINARY_DIR}/pack.stamp)
+  add_dependencies(${target} pairlink_web_pack)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/pack.stamp)
+  # The fonts, subset to the characters the game can show (scripts/web-fonts.py).
+  file(GLOB_RECURSE texts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.json
+       ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
+  add_custom_command(
+    OUTPUT ${PAIRLINK_WEB_FONTS}/main.ttf ${PAIRLINK_WEB_FONTS}/emoji.ttf
+    COMMAND ${PAIRLINK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/web-fonts.py
+            --main ${PAIRLINK_WEB_MAIN_FONT} --emoji ${PAIRLINK_WEB_EMOJI_FONT}
+            --out ${PAIRLINK_WEB_FONTS} ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/src
+    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/web-fonts.py ${PAIRLINK_WEB_MAIN_FONT}
+            ${PAIRLINK_WEB_EMOJI_FONT} ${texts}
+    COMMENT "Subsetting the fonts"
+    VERBATIM)
+  add_custom_target(pairlink_web_fonts DEPENDS ${PAIRLINK_WEB_FONTS}/main.ttf ${PAIRLINK_WEB_FONTS}/emoji.ttf)
   add_dependencies(${target} pairlink_web_fonts)
   # emcc's link steps run node scripts that need Debian's node modules.
   set_property(TARGET ${target} PROPERTY RULE_LAUNCH_LINK

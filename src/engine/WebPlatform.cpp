@@ -48,7 +48,7 @@ void WebPlatform::StoreWritten() {
 }
 
 std::string WebPlatform::PackedFontFile(bool emoji) {
-    return emoji ? "/fonts/emoji.ttf" : "/fonts/main.ttc";
+    return emoji ? "/fonts/emoji.ttf" : "/fonts/main.ttf";
 }
 
 std::string WebPlatform::StoreFolder() {
