@@ -99,9 +99,12 @@ function(pairlink_web_target target)
     "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
   # The page around the game.
   file(GLOB page CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css
-       ${CMAKE_SOURCE_DIR}/web/*.webmanifest ${CMAKE_SOURCE_DIR}/web/page.js)
+       ${CMAKE_SOURCE_DIR}/web/*.webmanifest ${CMAKE_SOURCE_DIR}/web/page.js
+       ${CMAKE_SOURCE_DIR}/web/sw.js)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${page} ${CMAKE_BINARY_DIR}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PAIRLINK_WEB_ASSETS}/Web ${CMAKE_BINARY_DIR}/Web
+    COMMAND ${PAIRLINK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/web-icon.py 192 ${CMAKE_BINARY_DIR}/icon-192.png
+    COMMAND ${PAIRLINK_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/web-icon.py 512 ${CMAKE_BINARY_DIR}/icon-512.png
     VERBATIM)
 endfunction()

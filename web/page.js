@@ -68,6 +68,13 @@
     history.pushState({ pairlink: true }, '');
   });
 
+  // Offline after the first load: a service worker keeps the build.
+  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+    navigator.serviceWorker.register('sw.js').catch(function (error) {
+      console.warn('No offline copy: ' + error);
+    });
+  }
+
   // The automation driver (docs/automation.md), for tests and tools on the
   // page: pairlink.command({cmd: 'state'}) answers the reply object.
   window.pairlink = {

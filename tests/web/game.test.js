@@ -242,6 +242,18 @@ test('a page that brings window.pairlinkNative is the native side', async () => 
   await other.close();
 });
 
+test('after the first load the game starts offline', async () => {
+  step = 'offline';
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.evaluate(() => Module.pairlinkFlushed());
+  await new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); });
+  server = null;
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => window.pairlink && window.pairlink.ready(), { timeout: 120000 });
+  const s = await waitFor('the lobby', showing('MainUI'), 60);
+  assert.strictEqual(s.player.guide, true, 'the record is gone offline');
+});
+
 test('no console error', () => {
   assert.deepStrictEqual(problems, []);
 });
