@@ -70,11 +70,14 @@ function(pairlink_web_target target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
   # The asset tree made smaller for the pack (scripts/web-pack.sh).
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${PAIRLINK_WEB_ASSETS}/*)
+  # Rewritten only when the tree to pack is another one, so that a change of
+  # PAIRLINK_WEB_ASSETS makes the pack again.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pack-source.txt CONTENT "${PAIRLINK_WEB_ASSETS}\n")
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/pack.stamp
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-pack.sh ${PAIRLINK_WEB_ASSETS} ${PAIRLINK_WEB_PACK}
     COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/pack.stamp
-    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/web-pack.sh ${assets}
+    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/web-pack.sh ${CMAKE_BINARY_DIR}/pack-source.txt ${assets}
     COMMENT "Making the asset pack"
     VERBATIM)
   add_custom_target(pairlink_web_pack DEPENDS ${CMAKE_BINARY_DIR}/pack.stamp)
