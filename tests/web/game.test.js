@@ -149,6 +149,22 @@ test('the sound starts with the first touch', async () => {
   assert.strictEqual(await page.evaluate(() => Module.SDL2.audioContext.state), 'running');
 });
 
+test('a second finger is ignored while the first is down', async () => {
+  step = 'two fingers';
+  const button = await page.evaluate(() => window.pairlink.locate('MainUI/SetBtn'));
+  const second = { x: button.x + button.width / 2, y: button.y + button.height / 2, id: 2 };
+  const first = { x: 195, y: 700, id: 1 };
+  const client = await page.target().createCDPSession();
+  const send = (type, touchPoints) => client.send('Input.dispatchTouchEvent', { type, touchPoints });
+  await send('touchStart', [first]);
+  await send('touchStart', [first, second]);
+  await send('touchEnd', [first]);
+  await send('touchEnd', []);
+  await sleep(800);
+  assert.ok(!(await state()).forms.showing.includes('SettingUI'), 'the second finger pressed the button');
+  await client.detach();
+});
+
 test('the settings switches are stored, and privacy opens beside the game in a new tab', async () => {
   step = 'settings';
   await tapObject('MainUI/SetBtn');
@@ -252,6 +268,13 @@ test('after the first load the game starts offline', async () => {
   await page.waitForFunction(() => window.pairlink && window.pairlink.ready(), { timeout: 120000 });
   const s = await waitFor('the lobby', showing('MainUI'), 60);
   assert.strictEqual(s.player.guide, true, 'the record is gone offline');
+});
+
+test('the browser\'s back gesture is the back key, which ends the game as on the desktop', async () => {
+  step = 'back';
+  assert.strictEqual(await page.evaluate(() => document.getElementById('ended').hidden), true);
+  await page.evaluate(() => history.back());
+  await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 5000 });
 });
 
 test('no console error', () => {
