@@ -23,8 +23,14 @@ cmake --build "$assets_build" -j "$jobs" --target pairlink >/dev/null
 
 prefix=$(scripts/web-deps.sh)
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+log=$(mktemp)
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
-  -DPAIRLINK_WEB_PREFIX="$prefix" -DPAIRLINK_WEB_ASSETS="$PWD/$assets_build/assets" >/dev/null
+  -DPAIRLINK_WEB_PREFIX="$prefix" -DPAIRLINK_WEB_ASSETS="$PWD/$assets_build/assets" >"$log" 2>&1 || {
+  cat "$log" >&2
+  rm -f "$log"
+  exit 1
+}
+rm -f "$log"
 cmake --build build-web -j "$jobs" --target pairlink >build-web/build.log 2>&1 || {
   tail -40 build-web/build.log >&2
   exit 1
