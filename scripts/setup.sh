@@ -15,6 +15,12 @@ PAIRLINK_PACKAGES=(
   xvfb xauth libgl1-mesa-dri xdotool x11-utils openbox
 )
 
+# The browser build and its tests add these (scripts/web-build.sh): the
+# compiler, the source-package tools that fetch the libraries' sources, a
+# browser for the tests, the font subsetter and the pack's sound encoder and
+# picture quantiser.
+PAIRLINK_WEB_PACKAGES=(emscripten dpkg-dev nodejs chromium python3-fonttools vorbis-tools pngquant)
+
 pairlink_missing_packages() {
   local pkg missing=()
   for pkg in "${PAIRLINK_PACKAGES[@]}"; do

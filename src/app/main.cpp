@@ -5,6 +5,7 @@
 
 #include "app/GameStart.h"
 #include "app/LevelChecker.h"
+#include "app/WebHost.h"
 #include "engine/Application.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     // The level check plays through child runs of this program and ends here.
     if (game.check.enabled) return RunLevelCheck(options, game.check);
     if (!options.headless && options.script.empty()) IgnoreWindowLeaks();
+    InstallWebHost();
     return engine::Application::Run(options, GameStarter(game));
 }
 

@@ -124,6 +124,29 @@ Json TapCell(const Json& cmd) {
     return engine::Automation::TapPixel(pixel, cell->GetTransform());
 }
 
+// The screen rectangle of grid cell (R, C), as "locate" answers an object's.
+Json LocateCell(const Json& cmd) {
+    if (!cmd.contains("row") || engine::KindOf(cmd["row"]) != engine::JsonKind::INT32 ||
+        !cmd.contains("col") || engine::KindOf(cmd["col"]) != engine::JsonKind::INT32)
+        return engine::Automation::Fail("\"row\" and \"col\" must be integers");
+    std::shared_ptr<GameUI> game = FindOpenGameUI();
+    if (!game) return engine::Automation::Fail("no game screen is open");
+    Item* cell = game->CellAt(cmd["row"].get<int>(), cmd["col"].get<int>());
+    if (!cell) return engine::Automation::Fail("no cell there");
+    engine::Rect r;
+    auto& hooks = engine::Automation::GetHooks();
+    if (!hooks.rectPixels || !hooks.rectPixels(cell->GetTransform(), r))
+        return engine::Automation::Fail("the cell has no place on the screen");
+    Json reply = Json::object();
+    reply["ok"] = true;
+    reply["x"] = r.x;
+    reply["y"] = r.y;
+    reply["width"] = r.width;
+    reply["height"] = r.height;
+    reply["active"] = cell->GetGameObject()->ActiveInHierarchy();
+    return reply;
+}
+
 }  // namespace
 
 std::shared_ptr<GameUI> FindOpenGameUI() {
@@ -136,4 +159,5 @@ std::shared_ptr<GameUI> FindOpenGameUI() {
 void InstallGameAutomation() {
     engine::Automation::AddStateMember("game", GameMember);
     engine::Automation::AddCommand("tapCell", TapCell);
+    engine::Automation::AddCommand("locateCell", LocateCell);
 }

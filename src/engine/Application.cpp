@@ -24,6 +24,8 @@
 #include "engine/StopSignals.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
+#include "engine/WebPage.h"
+#include "engine/WebPlatform.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/FrameWatch.h"
 #include "engine/render/RenderComponents.h"
@@ -47,8 +49,11 @@ bool Headless(const AppOptions& options) {
 }
 
 std::string DataDirOf(const AppOptions& options) {
-    return options.dataDir.empty() ? Prefs::DefaultDataDir(CurrentIdentity().dataName)
-                                   : options.dataDir;
+    if (!options.dataDir.empty()) return options.dataDir;
+    // In the browser the store lives in the page's own folder.
+    const std::string browserFolder = WebPlatform::StoreFolder();
+    return browserFolder.empty() ? Prefs::DefaultDataDir(CurrentIdentity().dataName)
+                                 : browserFolder;
 }
 
 int RunHeadless(int frames) {
@@ -113,94 +118,125 @@ SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool& vsync) {
     return renderer;
 }
 
+// One open window and what its frames share. It lives on the heap: in the
+// browser the frames are called back after the function that opened it has
+// left.
+struct WindowRun {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    FrameWatch watch;
+    bool drew = false;
+    bool vsync = false;
+    bool presented = false;
+    int drawSystem = 0;
+    double freq = 1;
+    Uint64 last = 0;
+    FullScreen fullScreen;
+
+    // One frame: the window's events, the game's frame, the picture when it
+    // changed. False once the run is to end.
+    bool Frame();
+};
+
+bool WindowRun::Frame() {
+    Input::BeginFrame();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        Input::HandleEvent(e);
+        if (e.type == SDL_QUIT) Loop::Quit();
+        // The input queues the back key for the game; with nothing else
+        // listening it still ends the run at once.
+        if (e.type == SDL_KEYDOWN &&
+            (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+            Loop::Quit();
+        // F11 toggles full screen; the canvas keeps its portrait shape
+        // with bars at the sides.
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat &&
+            !WebPlatform::InBrowser()) {
+            fullScreen.Toggle(window);
+            UpdateScreenSize(sdlRenderer, window);
+        }
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                          e.window.event == SDL_WINDOWEVENT_RESIZED))
+            UpdateScreenSize(sdlRenderer, window);
+        // Uncovered, shown again, resized or a lost target: what the window
+        // shows may be gone, so the next frame draws in any case.
+        if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
+            e.type == SDL_RENDER_DEVICE_RESET)
+            Loop::MarkDirty();
+    }
+    if (Loop::QuitRequested()) return false;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - last) / freq;
+    last = now;
+    if (dt > 0.1) dt = 0.1;
+    Loop::Frame(dt);
+    presented = drew;
+    if (drew) SDL_RenderPresent(sdlRenderer);
+    drew = false;
+    return !Loop::QuitRequested();
+}
+
 int RunWindow(const AppOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("Video could not start: ") + SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow(CurrentIdentity().title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                                          SDL_WINDOW_RESIZABLE);
-    if (!window) {
+    auto run = std::make_unique<WindowRun>();
+    run->window = SDL_CreateWindow(
+        CurrentIdentity().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        options.width, options.height,
+        SDL_WINDOW_RESIZABLE | (WebPlatform::InBrowser() ? SDL_WINDOW_ALLOW_HIGHDPI : 0));
+    if (!run->window) {
         Log::Error(std::string("The window could not be opened: ") + SDL_GetError());
         return 1;
     }
-    bool vsync = false;
-    SDL_Renderer* sdlRenderer = CreateWindowRenderer(window, vsync);
-    if (!sdlRenderer) {
+    run->sdlRenderer = CreateWindowRenderer(run->window, run->vsync);
+    if (!run->sdlRenderer) {
         Log::Error(std::string("No renderer for the window: ") + SDL_GetError());
-        SDL_DestroyWindow(window);
+        SDL_DestroyWindow(run->window);
         return 1;
     }
-    UpdateScreenSize(sdlRenderer, window);
-    auto renderer = std::make_unique<Renderer>(sdlRenderer);
+    UpdateScreenSize(run->sdlRenderer, run->window);
+    run->renderer = std::make_unique<Renderer>(run->sdlRenderer);
     // The drawing slot draws only a frame whose picture differs from the one
     // on screen; the game's logic still runs every frame.
-    FrameWatch watch;
-    bool drew = false;
-    const int drawSystem = Loop::AddSystem(FrameSlot::DRAW, [&] {
+    WindowRun* r = run.get();
+    r->drawSystem = Loop::AddSystem(FrameSlot::DRAW, [r] {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
-        const bool changed = watch.Changed(w, h, renderer->clearColor);
+        SDL_GetRendererOutputSize(r->sdlRenderer, &w, &h);
+        const bool changed = r->watch.Changed(w, h, r->renderer->clearColor);
         if (!changed && !Loop::IsDirty()) return;
         Loop::ClearDirty();
-        renderer->DrawScene();
-        drew = true;
+        r->renderer->DrawScene();
+        r->drew = true;
     });
     // The window starts with nothing on it.
     Loop::MarkDirty();
 
-    FullScreen fullScreen;
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    while (!Loop::QuitRequested()) {
+    r->freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    r->last = SDL_GetPerformanceCounter();
+    // In the browser the frames are called back from here on.
+    if (WebPlatform::RunFrames([r] { return r->Frame(); })) {
+        run.release();
+        return 0;
+    }
+    while (true) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
-        Input::BeginFrame();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            Input::HandleEvent(e);
-            if (e.type == SDL_QUIT) Loop::Quit();
-            // The input queues the back key for the game; with nothing else
-            // listening it still ends the run at once.
-            if (e.type == SDL_KEYDOWN &&
-                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                Loop::Quit();
-            // F11 toggles full screen; the canvas keeps its portrait shape
-            // with bars at the sides.
-            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                fullScreen.Toggle(window);
-                UpdateScreenSize(sdlRenderer, window);
-            }
-            if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                              e.window.event == SDL_WINDOWEVENT_RESIZED))
-                UpdateScreenSize(sdlRenderer, window);
-            // Uncovered, shown again, resized or a lost target: what the window
-            // shows may be gone, so the next frame draws in any case.
-            if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
-                e.type == SDL_RENDER_DEVICE_RESET)
-                Loop::MarkDirty();
-        }
-        if (Loop::QuitRequested()) break;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(now - last) / freq;
-        last = now;
-        if (dt > 0.1) dt = 0.1;
-        Loop::Frame(dt);
-        const bool presented = drew;
-        if (drew) SDL_RenderPresent(sdlRenderer);
-        drew = false;
+        if (!r->Frame()) break;
         // A frame that presented with vsync has waited for the display; any
         // other sleeps out the rest of its sixtieth of a second.
-        if (!(presented && vsync)) {
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
+        if (!(r->presented && r->vsync)) {
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / r->freq;
             if (spent < Loop::FIXED_DT)
                 SDL_Delay(static_cast<Uint32>((Loop::FIXED_DT - spent) * 1000.0));
         }
     }
-    Loop::RemoveSystem(drawSystem);
-    renderer.reset();
-    SDL_DestroyRenderer(sdlRenderer);
-    SDL_DestroyWindow(window);
+    Loop::RemoveSystem(r->drawSystem);
+    r->renderer.reset();
+    SDL_DestroyRenderer(r->sdlRenderer);
+    SDL_DestroyWindow(r->window);
     return 0;
 }
 }  // namespace
@@ -261,6 +297,7 @@ bool Application::Start(const AppOptions& options, const std::function<bool()>& 
             return Renderer::Screenshot(file, width, height);
         };
     if (!options.script.empty()) Automation::Install();
+    WebPage::Install();
     if (start && !start()) {
         Shutdown();
         return false;

@@ -234,14 +234,14 @@ Json Automation::Execute(const std::string& line, bool& quit) {
         std::string path = cmd["path"].get<std::string>();
         Transform* target = ResolvePath(path);
         if (!target) return Automation::Fail("path does not resolve: " + path);
-        Rect pixels;
-        if (!s.hooks.pixelRect || !s.hooks.pixelRect(target, pixels))
+        Rect r;
+        if (!s.hooks.rectPixels || !s.hooks.rectPixels(target, r))
             return Automation::Fail("object has no place on the screen: " + path);
         Json reply = Ok();
-        reply["x"] = pixels.x;
-        reply["y"] = pixels.y;
-        reply["width"] = pixels.width;
-        reply["height"] = pixels.height;
+        reply["x"] = r.x;
+        reply["y"] = r.y;
+        reply["width"] = r.width;
+        reply["height"] = r.height;
         reply["active"] = target->GetGameObject()->ActiveInHierarchy();
         return reply;
     }

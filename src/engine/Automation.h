@@ -29,8 +29,8 @@ class Automation {
         std::function<std::string(GameObject*)> namePath;
         // The screen pixel at the centre of an object.
         std::function<bool(Transform*, Vector2& pixel)> centerPixel;
-        // The screen pixels an object's rectangle covers (origin top left).
-        std::function<bool(Transform*, Rect& pixels)> pixelRect;
+        // The screen rectangle of an object in pixels (origin top left).
+        std::function<bool(Transform*, Rect& pixels)> rectPixels;
         // Reference-canvas point (1080 x 1920, origin top left) to a screen pixel.
         std::function<Vector2(Vector2 reference)> referenceToPixel;
         // Writes a PNG of the current frame.

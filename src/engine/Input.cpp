@@ -145,26 +145,11 @@ void Input::Install() {
     if (!hooks.referenceToPixel)
         hooks.referenceToPixel = [](Vector2 r) { return ReferenceToPixel(r); };
     if (!hooks.lastPressed) hooks.lastPressed = [] { return EventSystem::LastPressed(); };
+    if (!hooks.rectPixels)
+        hooks.rectPixels = [](Transform* t, Rect& r) { return EventSystem::PixelRect(t, r); };
     if (!hooks.centerPixel)
         hooks.centerPixel = [](Transform* t, Vector2& pixel) {
             return EventSystem::CenterPixel(t, pixel);
-        };
-    if (!hooks.pixelRect)
-        hooks.pixelRect = [](Transform* t, Rect& pixels) {
-            auto* rect = dynamic_cast<AnchoredRect*>(t);
-            Canvas* root = rect ? EventSystem::RootCanvasOf(rect) : nullptr;
-            if (!root) return false;
-            // The bounds of the four corners as they stand now.
-            Vector3 corners[4];
-            rect->GetWorldCorners(corners);
-            Vector2 low = EventSystem::WorldToPixel(*root, corners[0]), high = low;
-            for (const Vector3& corner : corners) {
-                const Vector2 p = EventSystem::WorldToPixel(*root, corner);
-                low = {std::min(low.x, p.x), std::min(low.y, p.y)};
-                high = {std::max(high.x, p.x), std::max(high.y, p.y)};
-            }
-            pixels = {low.x, low.y, high.x - low.x, high.y - low.y};
-            return true;
         };
 }
 

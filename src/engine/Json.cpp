@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <system_error>
@@ -140,6 +142,7 @@ Json FloatToJson(float value) {
     // Through the shortest decimal form, so 0.1f is written 0.1 and not
     // 0.10000000149011612; reading it back into a float gives the same float.
     if (!std::isfinite(value)) return Json(static_cast<double>(value));
+#if defined(__cpp_lib_to_chars)
     char buffer[64];
     auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
     if (written.ec != std::errc()) return Json(static_cast<double>(value));
@@ -147,6 +150,16 @@ Json FloatToJson(float value) {
     auto read = std::from_chars(buffer, written.ptr, wide);
     if (read.ec != std::errc()) return Json(static_cast<double>(value));
     return Json(wide);
+#else
+    // A library without floating-point to_chars: the fewest significant
+    // digits that read back as the same float.
+    char buffer[64];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(buffer, nullptr) == value) break;
+    }
+    return Json(std::strtod(buffer, nullptr));
+#endif
 }
 
 }  // namespace json_detail

@@ -18,6 +18,7 @@
 #include "engine/DataDirLock.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/WebPlatform.h"
 
 namespace engine {
 
@@ -498,6 +499,7 @@ void Prefs::Save() {
     // The rename itself is only durable once the directory is synced.
     if (::fsync(state.dirFd) != 0 && errno != EINVAL)
         Log::Warning("Preference directory could not be synced: " + state.dataDir);
+    WebPlatform::StoreWritten();
 }
 
 std::string Prefs::WriteNewFile(const std::string& stem, const std::string& suffix,

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
 
+#include "engine/CoroutineSupport.h"
 #include "engine/Ref.h"
 
 namespace engine {

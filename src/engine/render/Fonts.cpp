@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#if !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +13,7 @@
 #include "engine/EngineContext.h"
 #include "engine/Log.h"
 #include "engine/RegularFile.h"
+#include "engine/WebPlatform.h"
 
 namespace engine {
 
@@ -332,6 +335,13 @@ bool Fonts::HasEmojiFont() {
 
 std::string Fonts::FindFontFile(const std::string& family, char32_t mustHave, int& faceIndex) {
     faceIndex = 0;
+    // The browser has no fontconfig: the pack holds one font of each kind.
+    const std::string packed = WebPlatform::PackedFontFile(family == EMOJI_FAMILY);
+    if (!packed.empty()) return packed;
+#if defined(__EMSCRIPTEN__)
+    (void)mustHave;
+    return "";
+#else
     if (!FcInit()) return "";
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
     if (!pattern) return "";
@@ -359,6 +369,7 @@ std::string Fonts::FindFontFile(const std::string& family, char32_t mustHave, in
     }
     FcPatternDestroy(match);
     return file;
+#endif
 }
 
 TTF_Font* Fonts::MainFont(int pixelSize, bool bold) {

@@ -171,6 +171,27 @@ bool EventSystem::CenterPixel(Transform* transform, Vector2& pixel) {
     return true;
 }
 
+bool EventSystem::PixelRect(Transform* transform, Rect& pixels) {
+    auto* rt = dynamic_cast<RectTransform*>(transform);
+    if (!rt) return false;
+    Canvas* root = RootCanvasOf(rt);
+    if (!root) return false;
+    const Rect r = rt->GetRect();
+    const Matrix4 world = rt->LocalToWorldMatrix();
+    float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    const Vector2 corners[4] = {
+        {r.XMin(), r.YMin()}, {r.XMax(), r.YMin()}, {r.XMin(), r.YMax()}, {r.XMax(), r.YMax()}};
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 p = WorldToPixel(*root, world.MultiplyPoint({corners[i].x, corners[i].y, 0}));
+        xMin = i == 0 ? p.x : std::min(xMin, p.x);
+        yMin = i == 0 ? p.y : std::min(yMin, p.y);
+        xMax = i == 0 ? p.x : std::max(xMax, p.x);
+        yMax = i == 0 ? p.y : std::max(yMax, p.y);
+    }
+    pixels = {xMin, yMin, xMax - xMin, yMax - yMin};
+    return true;
+}
+
 std::vector<Graphic*> EventSystem::RaycastAll(Vector2 pixel) {
     std::vector<Graphic*> graphics = Canvas::CollectGraphicsInDrawOrder();
     std::vector<Graphic*> hits;

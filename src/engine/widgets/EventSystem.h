@@ -94,6 +94,8 @@ class EventSystem : public Component {
     // The pixel at the centre of an object's rectangle; false when it has no
     // rectangle or no canvas above it.
     static bool CenterPixel(Transform* transform, Vector2& pixel);
+    // The screen rectangle (pixels, origin top left) that a rect transform covers.
+    static bool PixelRect(Transform* transform, Rect& pixels);
 
     // Canvas groups on the object and its ancestors.
     static bool GroupsBlockRaycasts(const GameObject* object);
