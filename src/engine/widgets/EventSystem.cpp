@@ -172,7 +172,7 @@ bool EventSystem::CenterPixel(Transform* transform, Vector2& pixel) {
 }
 
 bool EventSystem::PixelRect(Transform* transform, Rect& pixels) {
-    auto* rt = dynamic_cast<RectTransform*>(transform);
+    auto* rt = dynamic_cast<AnchoredRect*>(transform);
     if (!rt) return false;
     Canvas* root = RootCanvasOf(rt);
     if (!root) return false;
