@@ -192,9 +192,13 @@ test('PLAY, touched, opens the tutorial, whose steps lead to the first level', a
   await tapObject('MainUI/PlayBtn');
   await waitFor('the tutorial', showing('NoviceGuide'));
   await sleep(600);
-  for (const part of ['Step1/Item2', 'Step2/Item1', 'Step3/Item2']) {
-    await tapObject('NoviceGuide/' + part);
-    await sleep(500);
+  // Each step's pair links when both of its tiles are touched.
+  for (const pair of [['Step1/Item2', 'Step1/Item3'], ['Step2/Item4', 'Step2/Item1'],
+                      ['Step3/Item2', 'Step3/Item3']]) {
+    for (const part of pair) {
+      await tapObject('NoviceGuide/' + part);
+      await sleep(400);
+    }
     assert.ok(!(await state()).forms.showing.includes('GameUI'), 'the game opened before the tutorial ended');
   }
   await tapObject('NoviceGuide/OKBtn');
