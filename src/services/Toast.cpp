@@ -4,12 +4,11 @@
 
 #include "engine/Assets.h"
 #include "engine/Automation.h"
-#include "engine/Camera.h"
 #include "engine/Time.h"
 #include "engine/widgets/Canvas.h"
-#include "engine/widgets/CanvasScaler.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
+#include "services/OverlayCanvas.h"
 
 namespace {
 
@@ -35,16 +34,7 @@ Toast* Toast::Show(const std::string& text) {
         showing->_finished = true;
         engine::Destroy(showing->GetGameObject());
     }
-    engine::GameObject* root = engine::GameObject::Create(OBJECT_NAME, true);
-    root->layer = UI_LAYER;
-    engine::KeepAcrossScenes(root);
-    root->GetAnchoredRect()->sizeDelta = {1080, 1920};
-    auto* camera = root->AddComponent<engine::Camera>();
-    camera->depth = CAMERA_DEPTH;
-    auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->sortingOrder = SORTING_ORDER;
-    canvas->worldCamera = engine::Ref<engine::Camera>(camera);
-    root->AddComponent<engine::CanvasScaler>();
+    engine::GameObject* root = CreateOverlayCanvas(OBJECT_NAME, CAMERA_DEPTH, SORTING_ORDER);
     // No raycaster: the toast never keeps a press from what lies below.
     auto* fade = root->AddComponent<engine::CanvasGroup>();
     fade->blocksRaycasts = false;

@@ -4,13 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Camera.h"
 #include "engine/Time.h"
 #include "engine/widgets/Canvas.h"
-#include "engine/widgets/CanvasScaler.h"
 #include "engine/widgets/EventSystem.h"
 #include "engine/widgets/Image.h"
 #include "services/AudioManager.h"
+#include "services/OverlayCanvas.h"
 #include "services/native/NativeCallbacks.h"
 
 namespace {
@@ -56,17 +55,8 @@ engine::Text* Label(engine::GameObject* parent, const char* name, const std::str
 DesktopVideoOverlay* DesktopVideoOverlay::Play(float seconds) {
     if (DesktopVideoOverlay* playing = current.Get()) return playing;
 
-    engine::GameObject* root = engine::GameObject::Create(OBJECT_NAME, true);
-    root->layer = UI_LAYER;
     // A video that started in one scene finishes in the next.
-    engine::KeepAcrossScenes(root);
-    root->GetAnchoredRect()->sizeDelta = {1080, 1920};
-    auto* camera = root->AddComponent<engine::Camera>();
-    camera->depth = CAMERA_DEPTH;
-    auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->sortingOrder = SORTING_ORDER;
-    canvas->worldCamera = engine::Ref<engine::Camera>(camera);
-    root->AddComponent<engine::CanvasScaler>();
+    engine::GameObject* root = CreateOverlayCanvas(OBJECT_NAME, CAMERA_DEPTH, SORTING_ORDER);
     root->AddComponent<engine::GraphicRaycaster>();
 
     // The dim catches every press, so nothing below can be tapped meanwhile.
