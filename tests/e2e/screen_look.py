@@ -4,13 +4,8 @@
 # side insets: every button and panel lies inside the screen and inside the
 # insets, and no sliced button shows a one-pixel seam between its pieces.
 import os
-import sys
 
-from pairlink_driver import Game, run
-
-# The second argument is the tests' folder; the picture reader lives in scripts/.
-sys.path.insert(0, os.path.join(sys.argv[2] if len(sys.argv) > 2 else "tests", "..", "scripts"))
-from compare_screenshots import read_png  # noqa: E402
+from pairlink_driver import Game, read_png, run
 
 SCREENS = [
     ("540x960", None),

@@ -6,7 +6,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import zlib
 
 
 class Failure(Exception):
@@ -149,53 +148,16 @@ class Game:
 
 
 def read_png(path):
-    """The pixels of an 8-bit RGB or RGBA PNG as (width, height, channels, bytes)."""
-    data = open(path, "rb").read()
-    pos = 8
-    idat = b""
-    width = height = channels = 0
-    while pos < len(data):
-        length = int.from_bytes(data[pos:pos + 4], "big")
-        kind = data[pos + 4:pos + 8]
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            width = int.from_bytes(body[0:4], "big")
-            height = int.from_bytes(body[4:8], "big")
-            if body[8] != 8 or body[12] != 0:
-                raise Failure("%s: only 8-bit non-interlaced pictures are read" % path)
-            channels = {2: 3, 6: 4}[body[9]]
-        elif kind == b"IDAT":
-            idat += body
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    out = bytearray(stride * height)
-    prev = bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        if kind == 1:
-            for i in range(channels, stride):
-                line[i] = (line[i] + line[i - channels]) & 255
-        elif kind == 2:
-            for i in range(stride):
-                line[i] = (line[i] + prev[i]) & 255
-        elif kind == 3:
-            for i in range(stride):
-                left = line[i - channels] if i >= channels else 0
-                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
-        elif kind == 4:
-            for i in range(stride):
-                a = line[i - channels] if i >= channels else 0
-                b = prev[i]
-                c = prev[i - channels] if i >= channels else 0
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[i] = (line[i] + pred) & 255
-        out[y * stride:(y + 1) * stride] = line
-        prev = line
-    return width, height, channels, bytes(out)
+    """The pixels of an 8-bit RGB or RGBA PNG as (width, height, channels, bytes),
+    read by the screenshot comparison's own reader (scripts/)."""
+    scripts = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts")
+    if scripts not in sys.path:
+        sys.path.insert(0, scripts)
+    from compare_screenshots import read_png as read  # noqa: E402
+    try:
+        return read(path)
+    except ValueError as error:
+        raise Failure(str(error))
 
 
 def run(body):
