@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/Automation.h"
 #include "engine/EngineContext.h"
 #include "engine/Loop.h"
 #include "engine/Screen.h"
-#include "engine/widgets/EventSystem.h"
 
 namespace engine {
 
@@ -127,6 +127,17 @@ bool Input::GetKey(KeyCode key) {
     return ContainsKey(State().keysHeld, key);
 }
 
+namespace {
+Input::PointerReceiver& Receiver() {
+    static Input::PointerReceiver receiver;
+    return receiver;
+}
+}  // namespace
+
+void Input::SetPointerReceiver(PointerReceiver receiver) {
+    Receiver() = std::move(receiver);
+}
+
 void Input::Quit() {
     Loop::Quit();
 }
@@ -144,12 +155,17 @@ void Input::Install() {
     if (!hooks.backKey) hooks.backKey = [] { InjectKeyDown(KeyCode::ESCAPE); };
     if (!hooks.referenceToPixel)
         hooks.referenceToPixel = [](Vector2 r) { return ReferenceToPixel(r); };
-    if (!hooks.lastPressed) hooks.lastPressed = [] { return EventSystem::LastPressed(); };
+    if (!hooks.lastPressed)
+        hooks.lastPressed = []() -> GameObject* {
+            return Receiver().lastPressed ? Receiver().lastPressed() : nullptr;
+        };
     if (!hooks.rectPixels)
-        hooks.rectPixels = [](Transform* t, Rect& r) { return EventSystem::PixelRect(t, r); };
+        hooks.rectPixels = [](Transform* t, Rect& r) {
+            return Receiver().rectPixels && Receiver().rectPixels(t, r);
+        };
     if (!hooks.centerPixel)
         hooks.centerPixel = [](Transform* t, Vector2& pixel) {
-            return EventSystem::CenterPixel(t, pixel);
+            return Receiver().centerPixel && Receiver().centerPixel(t, pixel);
         };
 }
 
@@ -255,7 +271,7 @@ void Input::ProcessFrame() {
                 if (e.button == 0) s.position = e.pixel;
                 s.down[e.button] = true;
                 s.held[e.button] = true;
-                if (e.button == 0) EventSystem::ProcessPointerDown(e.pixel);
+                if (e.button == 0 && Receiver().pointerDown) Receiver().pointerDown(e.pixel);
                 break;
             case QueuedEvent::Kind::BUTTON_UP:
                 if (e.button == 0) s.position = e.pixel;
@@ -263,7 +279,7 @@ void Input::ProcessFrame() {
                 if (!s.held[e.button]) break;
                 s.up[e.button] = true;
                 s.held[e.button] = false;
-                if (e.button == 0) EventSystem::ProcessPointerUp(e.pixel);
+                if (e.button == 0 && Receiver().pointerUp) Receiver().pointerUp(e.pixel);
                 break;
             case QueuedEvent::Kind::MOVE:
                 s.position = e.pixel;
@@ -289,7 +305,7 @@ void Input::Reset() {
     s.keysUp.clear();
     s.fingerActive = false;
     s.position = {};
-    EventSystem::ResetPointer();
+    if (Receiver().reset) Receiver().reset();
 }
 
 }  // namespace engine

@@ -24,12 +24,12 @@ SOURCE_ENDINGS = (".h", ".cpp")
 # Circles not yet taken apart, each as "layer/Unit" names (the folders between
 # the layer and the file do not matter, so moving a file keeps its entry).
 KNOWN = [
-    # The pointer's way through the toolkit: input hands presses to the event
-    # system, the event system ray-casts the canvases' graphics and tells the
-    # buttons, the canvases draw their graphics through the draw list, and the
-    # canvas scaler gives input its reference mapping. Still to be layered
-    # (input below the toolkit, the draw list below the canvases).
-    {"engine/Input", "engine/DrawList", "engine/Button", "engine/Canvas", "engine/CanvasScaler",
+    # The toolkit's canvases and the draw list: the event system ray-casts the
+    # canvases' graphics and tells the buttons, the canvases draw their
+    # graphics through the draw list, and the draw list reads the canvases and
+    # their scalers. Still to be layered (the draw list below the canvases).
+    # Input lies below all of them: the event system registers with it.
+    {"engine/DrawList", "engine/Button", "engine/Canvas", "engine/CanvasScaler",
      "engine/EventSystem", "engine/Graphic"},
 ]
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/EngineContext.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/widgets/Button.h"
@@ -291,5 +292,20 @@ void EventSystem::ResetPointer() {
     s.clickTarget = nullptr;
     s.lastPressed = nullptr;
 }
+
+namespace {
+// The event system takes the primary pointer from input (which lies below it).
+[[maybe_unused]] const bool pointerReceiverSet = [] {
+    Input::SetPointerReceiver({
+        [](Vector2 pixel) { EventSystem::ProcessPointerDown(pixel); },
+        [](Vector2 pixel) { EventSystem::ProcessPointerUp(pixel); },
+        [] { EventSystem::ResetPointer(); },
+        [] { return EventSystem::LastPressed(); },
+        [](Transform* t, Rect& r) { return EventSystem::PixelRect(t, r); },
+        [](Transform* t, Vector2& pixel) { return EventSystem::CenterPixel(t, pixel); },
+    });
+    return true;
+}();
+}  // namespace
 
 }  // namespace engine
