@@ -24,13 +24,12 @@ SOURCE_ENDINGS = (".h", ".cpp")
 # Circles not yet taken apart, each as "layer/Unit" names (the folders between
 # the layer and the file do not matter, so moving a file keeps its entry).
 KNOWN = [
-    # The toolkit's canvases and the draw list: the event system ray-casts the
-    # canvases' graphics and tells the buttons, the canvases draw their
-    # graphics through the draw list, and the draw list reads the canvases and
-    # their scalers. Still to be layered (the draw list below the canvases).
-    # Input lies below all of them: the event system registers with it.
-    {"engine/DrawList", "engine/Button", "engine/Canvas", "engine/CanvasScaler",
-     "engine/EventSystem", "engine/Graphic"},
+    # The event system and the buttons: a button's handlers take the event
+    # system's pointer data (PointerEvent), and the event system asks the
+    # selected object's button whether it is interactable.
+    # The canvases and the draw list are layered already (the draw list
+    # registers the draw order with the canvases; input lies below all of them).
+    {"engine/Button", "engine/EventSystem"},
 ]
 
 

@@ -1,9 +1,8 @@
 #include "engine/widgets/Canvas.h"
 
-#include "engine/Screen.h"
+#include <utility>
+
 #include "engine/Template.h"
-#include "engine/render/DrawList.h"
-#include "engine/widgets/Graphic.h"
 
 namespace engine {
 
@@ -26,14 +25,20 @@ void Canvas::Configure(const Json& fields, TemplateContext& context) {
     ReadBool(fields, "overrideSorting", overrideSorting);
 }
 
+namespace {
+Canvas::DrawOrderSource& DrawOrder() {
+    static Canvas::DrawOrderSource source;
+    return source;
+}
+}  // namespace
+
 std::vector<Graphic*> Canvas::CollectGraphicsInDrawOrder() {
-    // The renderer's own walk, without the matrices.
-    static DrawList list;
-    list.Build(Screen::Width(), Screen::Height(), false);
-    std::vector<Graphic*> result;
-    result.reserve(static_cast<size_t>(list.ItemCount()));
-    list.AppendGraphics(result);
-    return result;
+    if (!DrawOrder()) return {};
+    return DrawOrder()();
+}
+
+void Canvas::SetDrawOrderSource(DrawOrderSource source) {
+    DrawOrder() = std::move(source);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -29,6 +30,10 @@ class Canvas : public Component {
     // (lowest sorting order first; within a canvas, hierarchy order). Input walks
     // this list backwards.
     static std::vector<Graphic*> CollectGraphicsInDrawOrder();
+    // The walk behind CollectGraphicsInDrawOrder. The draw list (which reads
+    // the canvases) registers its own; without one nothing is drawn.
+    using DrawOrderSource = std::function<std::vector<Graphic*>()>;
+    static void SetDrawOrderSource(DrawOrderSource source);
 };
 
 }  // namespace engine
