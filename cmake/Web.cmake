@@ -62,7 +62,7 @@ function(pairlink_web_target target)
     -lidbfs.js
     # SDL's audio needs these two; a file keeps their '$' away from make.
     "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json"
-    "SHELL:-s EXPORTED_FUNCTIONS=[\"_main\",\"_PairLinkWebCommand\",\"_pairlink_host_on_java_back\",\"_pairlink_host_on_java_massage\",\"_free\",\"_malloc\"]"
+    "SHELL:-s EXPORTED_FUNCTIONS=[\"_main\",\"_PairLinkWebCommand\",\"_PairLinkWebWake\",\"_pairlink_host_on_java_back\",\"_pairlink_host_on_java_massage\",\"_free\",\"_malloc\"]"
     "SHELL:-s EXPORTED_RUNTIME_METHODS=[\"ccall\",\"cwrap\",\"UTF8ToString\",\"stringToUTF8\",\"lengthBytesUTF8\",\"FS\"]"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
     "SHELL:--preload-file ${PAIRLINK_WEB_PACK}@/assets"

@@ -76,13 +76,13 @@ SRC
 
 # Unpacks one source package into $WORK/<name>/ and prints that folder.
 fetch() {
-  local spec=$1 name=${1%%=*}
+  local package=$1 name=${1%%=*}
   local dir="$WORK/$name"
   if [ ! -d "$dir" ]; then
     local tmp="$WORK/.fetch-$name"
     rm -rf "$tmp" && mkdir -p "$tmp"
-    (cd "$tmp" && apt-get source --only-source "$spec" >>"$LOG" 2>&1) ||
-      { echo "apt-get source $spec failed (see $LOG)" >&2; tail -20 "$LOG" >&2; exit 1; }
+    (cd "$tmp" && apt-get source --only-source "$package" >>"$LOG" 2>&1) ||
+      { echo "apt-get source $package failed (see $LOG)" >&2; tail -20 "$LOG" >&2; exit 1; }
     local unpacked
     unpacked=$(find "$tmp" -mindepth 1 -maxdepth 1 -type d | head -1)
     mv "$unpacked" "$dir"

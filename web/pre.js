@@ -57,7 +57,17 @@ Module.preRun.push(function () {
     });
   };
   if (typeof document !== 'undefined') {
+    // A quiet page runs fewer frames (engine/WebPlatform); any input brings
+    // the next animation frame back to the game.
+    var wake = function () {
+      if (runtimeInitialized && Module._PairLinkWebWake) Module._PairLinkWebWake();
+    };
+    ['touchstart', 'touchend', 'pointerdown', 'pointerup', 'mousedown', 'keydown', 'keyup', 'wheel',
+     'resize'].forEach(function (type) {
+      window.addEventListener(type, wake, { capture: true, passive: true });
+    });
     document.addEventListener('visibilitychange', function () {
+      wake();
       if (document.visibilityState === 'hidden') Module.pairlinkPersist();
     });
     window.addEventListener('pagehide', function () { Module.pairlinkPersist(); });

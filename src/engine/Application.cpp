@@ -142,7 +142,9 @@ struct WindowRun {
 bool WindowRun::Frame() {
     Input::BeginFrame();
     SDL_Event e;
+    bool polled = false;
     while (SDL_PollEvent(&e)) {
+        polled = true;
         Input::HandleEvent(e);
         if (e.type == SDL_QUIT) Loop::Quit();
         // The input queues the back key for the game; with nothing else
@@ -173,6 +175,7 @@ bool WindowRun::Frame() {
     if (dt > 0.1) dt = 0.1;
     Loop::Frame(dt);
     presented = drew;
+    if (polled || drew) WebPlatform::FrameActive();
     if (drew) SDL_RenderPresent(sdlRenderer);
     drew = false;
     return !Loop::QuitRequested();

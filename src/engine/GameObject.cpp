@@ -70,7 +70,7 @@ bool Component::IsActiveAndEnabled() const {
 
 TaskHandle Component::StartTask(Routine routine) {
     if (!_gameObject || !_gameObject->ActiveInHierarchy()) {
-        Log::Warning("Coroutine couldn't be started because the game object is inactive: " +
+        Log::Warning("A task couldn't be started because the game object is inactive: " +
                      GetName());
         return {};
     }

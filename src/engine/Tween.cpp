@@ -405,7 +405,7 @@ bool Tweens::IsTweening(Object* target) {
 // ---------------------------------------------------------------- shortcuts
 
 TweenHandle LocalMoveTo(Transform* transform, Vector3 end, float duration) {
-    if (Missing(transform, "DOLocalMove")) return {};
+    if (Missing(transform, "LocalMoveTo")) return {};
     return Register(
         MakeValue<Vector3>([transform] { return transform->GetLocalPosition(); },
                            [transform](Vector3 v) { transform->SetLocalPosition(v); }, end),
@@ -435,34 +435,34 @@ TweenHandle MoveAxis(Transform* transform, int axis, bool world, float end, floa
 }  // namespace
 
 TweenHandle LocalMoveXTo(Transform* transform, float end, float duration) {
-    if (Missing(transform, "DOLocalMoveX")) return {};
+    if (Missing(transform, "LocalMoveXTo")) return {};
     return MoveAxis(transform, 0, false, end, duration);
 }
 
 TweenHandle LocalMoveYTo(Transform* transform, float end, float duration) {
-    if (Missing(transform, "DOLocalMoveY")) return {};
+    if (Missing(transform, "LocalMoveYTo")) return {};
     return MoveAxis(transform, 1, false, end, duration);
 }
 
 TweenHandle MoveTo(Transform* transform, Vector3 end, float duration) {
-    if (Missing(transform, "DOMove")) return {};
+    if (Missing(transform, "MoveTo")) return {};
     return Register(MakeValue<Vector3>([transform] { return transform->GetPosition(); },
                                        [transform](Vector3 v) { transform->SetPosition(v); }, end),
                     transform, duration);
 }
 
 TweenHandle MoveXTo(Transform* transform, float end, float duration) {
-    if (Missing(transform, "DOMoveX")) return {};
+    if (Missing(transform, "MoveXTo")) return {};
     return MoveAxis(transform, 0, true, end, duration);
 }
 
 TweenHandle MoveYTo(Transform* transform, float end, float duration) {
-    if (Missing(transform, "DOMoveY")) return {};
+    if (Missing(transform, "MoveYTo")) return {};
     return MoveAxis(transform, 1, true, end, duration);
 }
 
 TweenHandle AnchorPosTo(AnchoredRect* transform, Vector2 end, float duration) {
-    if (Missing(transform, "DOAnchorPos")) return {};
+    if (Missing(transform, "AnchorPosTo")) return {};
     return Register(
         MakeValue<Vector2>([transform] { return transform->anchoredPosition; },
                            [transform](Vector2 v) { transform->anchoredPosition = v; }, end),
@@ -470,7 +470,7 @@ TweenHandle AnchorPosTo(AnchoredRect* transform, Vector2 end, float duration) {
 }
 
 TweenHandle ScaleTo(Transform* transform, Vector3 end, float duration) {
-    if (Missing(transform, "DOScale")) return {};
+    if (Missing(transform, "ScaleTo")) return {};
     return Register(
         MakeValue<Vector3>([transform] { return transform->GetLocalScale(); },
                            [transform](Vector3 v) { transform->SetLocalScale(v); }, end),
@@ -503,18 +503,18 @@ TweenHandle Punch(Transform* transform, bool scale, Vector3 punch, float duratio
 
 TweenHandle PunchScale(Transform* transform, Vector3 punch, float duration, int vibrato,
                        float elasticity) {
-    if (Missing(transform, "DOPunchScale")) return {};
+    if (Missing(transform, "PunchScale")) return {};
     return Punch(transform, true, punch, duration, vibrato, elasticity);
 }
 
 TweenHandle PunchPosition(Transform* transform, Vector3 punch, float duration, int vibrato,
                           float elasticity) {
-    if (Missing(transform, "DOPunchPosition")) return {};
+    if (Missing(transform, "PunchPosition")) return {};
     return Punch(transform, false, punch, duration, vibrato, elasticity);
 }
 
 TweenHandle RotateTo(Transform* transform, Vector3 euler, float duration, RotateMode mode) {
-    if (Missing(transform, "DORotate")) return {};
+    if (Missing(transform, "RotateTo")) return {};
     auto tween = MakeValue<Vector3, RotateTween>(
         [transform] { return transform->GetEulerAngles(); },
         [transform](Vector3 world) {
@@ -528,7 +528,7 @@ TweenHandle RotateTo(Transform* transform, Vector3 euler, float duration, Rotate
 }
 
 TweenHandle LocalRotateTo(Transform* transform, Vector3 euler, float duration, RotateMode mode) {
-    if (Missing(transform, "DOLocalRotate")) return {};
+    if (Missing(transform, "LocalRotateTo")) return {};
     auto tween = MakeValue<Vector3, RotateTween>(
         [transform] { return transform->GetLocalEulerAngles(); },
         [transform](Vector3 v) { transform->SetLocalEulerAngles(v); }, euler);
@@ -537,28 +537,28 @@ TweenHandle LocalRotateTo(Transform* transform, Vector3 euler, float duration, R
 }
 
 TweenHandle ColorTo(Graphic* graphic, Color end, float duration) {
-    if (Missing(graphic, "DOColor")) return {};
+    if (Missing(graphic, "ColorTo")) return {};
     return Register(MakeValue<Color>([graphic] { return graphic->color; },
                                      [graphic](Color c) { graphic->color = c; }, end),
                     graphic, duration);
 }
 
 TweenHandle FadeTo(Graphic* graphic, float alpha, float duration) {
-    if (Missing(graphic, "DOFade")) return {};
+    if (Missing(graphic, "FadeTo")) return {};
     return Register(MakeValue<float>([graphic] { return graphic->color.a; },
                                      [graphic](float a) { graphic->color.a = a; }, alpha),
                     graphic, duration);
 }
 
 TweenHandle FadeTo(CanvasGroup* group, float alpha, float duration) {
-    if (Missing(group, "DOFade")) return {};
+    if (Missing(group, "FadeTo")) return {};
     return Register(MakeValue<float>([group] { return group->alpha; },
                                      [group](float a) { group->alpha = a; }, alpha),
                     group, duration);
 }
 
 TweenHandle FillAmountTo(Image* image, float end, float duration) {
-    if (Missing(image, "DOFillAmount")) return {};
+    if (Missing(image, "FillAmountTo")) return {};
     return Register(MakeValue<float>([image] { return image->fillAmount; },
                                      [image](float v) { image->fillAmount = v; }, end),
                     image, duration);

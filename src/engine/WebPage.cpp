@@ -10,6 +10,7 @@
 #include "engine/Automation.h"
 #include "engine/Browser.h"
 #include "engine/Json.h"
+#include "engine/WebPlatform.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ void WebPage::Install() {
 // The page's way into the automation driver: one JSON command in, one JSON
 // reply out, as a string the caller frees with _free.
 extern "C" EMSCRIPTEN_KEEPALIVE char* PairLinkWebCommand(const char* line) {
+    // A command may tap or change the page: the frames run at full pace.
+    engine::WebPlatform::FrameActive();
     bool quit = false;
     const std::string reply =
         engine::WriteJson(engine::Automation::Execute(line ? line : "", quit));

@@ -43,7 +43,7 @@ struct WorldState {
     WorldState() {
         active->name = "Untitled";
         persistent = std::make_unique<Scene>();
-        persistent->name = "DontDestroyOnLoad";
+        persistent->name = "KeptAcrossScenes";
         persistent->_persistent = true;
     }
     void SwitchTo(const std::string& name);

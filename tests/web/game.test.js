@@ -242,6 +242,44 @@ test('a reload keeps the record and the board', async () => {
   assert.strictEqual(tiles(s), tiles(stored), 'the board is not the stored one');
 });
 
+test('the level played out by touch is won, and the stand-in video doubles its gold', async () => {
+  step = 'win';
+  await sleep(1000);
+  let s = await state();
+  const gold0 = s.player.gold;
+  // Each pair the game itself offers (the bomb's first while one stands),
+  // both of its tiles touched, until the board is empty.
+  for (let left = tiles(s), removed = 0; left > 0; left = tiles(s)) {
+    assert.ok(++removed < 200, 'the board never empties');
+    s = await waitFor('a linkable pair', (x) => x.game && x.game.canLink.length > 0, 10);
+    const bomb = s.game.bomb;
+    const pair = (bomb && bomb.hasItem &&
+                  s.game.canLink.find((p) => p.some(([r, c]) => r === bomb.row && c === bomb.col))) ||
+                 s.game.canLink[0];
+    for (const [r, c] of pair) {
+      await tapCell(r, c);
+      await sleep(150);
+    }
+    s = await waitFor('the pair to go', (x) => !x.game || x.game.win || tiles(x) === left - 2, 10);
+    if (!s.game) break;
+  }
+  s = await waitFor('the win', showing('WinUI'), 10);
+  const used = s.game.time - Math.trunc(s.game.clock.secondsLeft);
+  const total = Math.trunc(s.game.score / 3) + Math.trunc(used / 6);
+  assert.ok(total > 0, 'the win pays nothing: ' + JSON.stringify(s.game));
+  assert.strictEqual(s.player.gold, gold0 + total, 'the win paid ' + (s.player.gold - gold0));
+  assert.strictEqual(s.player.level, 2);
+  await sleep(600);
+  await tapObject('WinUI/AdBtn');
+  s = await waitFor('the video asked for', (x) => x.native.includes('showRewardedVideo'), 5);
+  assert.strictEqual(s.player.gold, gold0 + total, 'paid before the video was watched');
+  // The stand-in plays its video, then pays the win's gold again.
+  s = await waitFor('the video to pay', (x) => x.player.gold !== gold0 + total, 15);
+  assert.strictEqual(s.player.gold, gold0 + 2 * total);
+  s = await waitFor('the next level', (x) => showing('GameUI')(x) && x.game && x.game.level === 2, 5);
+  assert.ok(!s.forms.showing.includes('WinUI'), 'the win form stayed');
+});
+
 test('a page that brings window.pairlinkNative is the native side', async () => {
   step = 'native';
   const other = await browser.newPage();
