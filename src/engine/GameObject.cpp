@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/EngineContext.h"
 #include "engine/Log.h"
 #include "engine/TemplateFields.h"
 
@@ -12,9 +13,55 @@ namespace engine {
 
 namespace {
 SceneHost* sceneHost = nullptr;
+bool warnedNoHost = false;
 
+// Stands in while no host is installed: the objects made meanwhile are kept
+// alive outside every scene (no lifecycle, no destruction) so that nothing
+// points at freed memory.
+class NoSceneHost final : public SceneHost {
+  public:
+    Scene* ActiveScene() override { return nullptr; }
+    Scene* PersistentScene() override { return nullptr; }
+    void ForEachObject(bool, const std::function<void(GameObject*)>&) override {}
+    bool Building() override { return false; }
+    void BeginBuild() override {}
+    void EndBuild() override {}
+    void SyncLifecycle(GameObject*) override {}
+    void UpdateActive(GameObject*) override {}
+    void QueueDestroy(GameObject*) override {}
+    void QueueDestroy(Component*) override {}
+    void NoteBuilt(GameObject*) override {}
+    void TreeChanged() override {}
+    void CountPerFrame(GameObject*, int) override {}
+    void AddRoot(Scene*, std::shared_ptr<GameObject> object, int) override {
+        if (object) kept.push_back(std::move(object));
+    }
+    std::shared_ptr<GameObject> TakeRoot(GameObject* object) override {
+        auto it = std::find_if(kept.begin(), kept.end(),
+                               [&](const auto& k) { return k.get() == object; });
+        if (it == kept.end()) return nullptr;
+        std::shared_ptr<GameObject> taken = std::move(*it);
+        kept.erase(it);
+        return taken;
+    }
+
+  private:
+    std::vector<std::shared_ptr<GameObject>> kept;
+};
+
+// The installed host. A starting engine installs the world; when none is
+// installed even then, the stand-in answers and the first use is logged.
 SceneHost& Host() {
-    return *sceneHost;
+    if (sceneHost) return *sceneHost;
+    EngineContext::Start();
+    if (sceneHost) return *sceneHost;
+    if (!warnedNoHost) {
+        warnedNoHost = true;
+        Log::Error("Objects live in no scene: no scene host is installed");
+    }
+    // Never freed: what it keeps stays until the process ends.
+    static NoSceneHost* standIn = new NoSceneHost();
+    return *standIn;
 }
 
 // Opens a build scope of the host for as long as it lives.
@@ -28,6 +75,7 @@ struct HostBuildScope {
 
 void SetSceneHost(SceneHost* host) {
     sceneHost = host;
+    warnedNoHost = false;
 }
 
 void ForEachObjectInScenes(bool includeInactive, const std::function<void(GameObject*)>& visit) {

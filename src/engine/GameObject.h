@@ -316,7 +316,9 @@ class Scene {
 };
 
 // What the object model needs from the scenes it lives in. The world is the
-// host and installs itself (World.cpp); the object model stays below it.
+// host; every engine start installs it (EngineContext::Start), and the object
+// model stays below it. While none is installed, objects are kept outside
+// every scene and the first use is logged as an error.
 class SceneHost {
   public:
     virtual ~SceneHost() = default;

@@ -9,6 +9,7 @@
 
 #include "engine/Automation.h"
 #include "engine/EngineContext.h"
+#include "engine/Log.h"
 #include "engine/Loop.h"
 #include "engine/Screen.h"
 
@@ -132,10 +133,24 @@ Input::PointerReceiver& Receiver() {
     static Input::PointerReceiver receiver;
     return receiver;
 }
+bool warnedNoReceiver = false;
+
+// The installed receiver. A starting engine installs the event system; when
+// none is installed even then, the pointer reaches no UI and the first use is
+// logged.
+const Input::PointerReceiver& Pointer() {
+    if (!Receiver().pointerDown) EngineContext::Start();
+    if (!Receiver().pointerDown && !warnedNoReceiver) {
+        warnedNoReceiver = true;
+        Log::Warning("Pointer input reaches no UI: no pointer receiver is installed");
+    }
+    return Receiver();
+}
 }  // namespace
 
 void Input::SetPointerReceiver(PointerReceiver receiver) {
     Receiver() = std::move(receiver);
+    warnedNoReceiver = false;
 }
 
 void Input::Quit() {
@@ -157,15 +172,15 @@ void Input::Install() {
         hooks.referenceToPixel = [](Vector2 r) { return ReferenceToPixel(r); };
     if (!hooks.lastPressed)
         hooks.lastPressed = []() -> GameObject* {
-            return Receiver().lastPressed ? Receiver().lastPressed() : nullptr;
+            return Pointer().lastPressed ? Pointer().lastPressed() : nullptr;
         };
     if (!hooks.rectPixels)
         hooks.rectPixels = [](Transform* t, Rect& r) {
-            return Receiver().rectPixels && Receiver().rectPixels(t, r);
+            return Pointer().rectPixels && Pointer().rectPixels(t, r);
         };
     if (!hooks.centerPixel)
         hooks.centerPixel = [](Transform* t, Vector2& pixel) {
-            return Receiver().centerPixel && Receiver().centerPixel(t, pixel);
+            return Pointer().centerPixel && Pointer().centerPixel(t, pixel);
         };
 }
 
@@ -271,7 +286,7 @@ void Input::ProcessFrame() {
                 if (e.button == 0) s.position = e.pixel;
                 s.down[e.button] = true;
                 s.held[e.button] = true;
-                if (e.button == 0 && Receiver().pointerDown) Receiver().pointerDown(e.pixel);
+                if (e.button == 0 && Pointer().pointerDown) Pointer().pointerDown(e.pixel);
                 break;
             case QueuedEvent::Kind::BUTTON_UP:
                 if (e.button == 0) s.position = e.pixel;
@@ -279,7 +294,7 @@ void Input::ProcessFrame() {
                 if (!s.held[e.button]) break;
                 s.up[e.button] = true;
                 s.held[e.button] = false;
-                if (e.button == 0 && Receiver().pointerUp) Receiver().pointerUp(e.pixel);
+                if (e.button == 0 && Pointer().pointerUp) Pointer().pointerUp(e.pixel);
                 break;
             case QueuedEvent::Kind::MOVE:
                 s.position = e.pixel;

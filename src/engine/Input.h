@@ -75,7 +75,8 @@ class Input {
 
     // The UI's side of the primary pointer: presses and releases in the input
     // slot, the pointer's reset, and what the automation driver asks about the
-    // UI. The event system registers itself; missing parts do nothing.
+    // UI. Every engine start installs the event system's; missing parts do
+    // nothing, and a pointer with no receiver at all is logged once.
     struct PointerReceiver {
         std::function<void(Vector2 pixel)> pointerDown;
         std::function<void(Vector2 pixel)> pointerUp;

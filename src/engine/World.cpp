@@ -575,8 +575,14 @@ class WorldHost final : public SceneHost {
     }
 };
 
-WorldHost worldHost;
-[[maybe_unused]] const bool worldHostInstalled = (SetSceneHost(&worldHost), true);
 }  // namespace
+
+namespace detail {
+// Called by every engine start.
+void InstallSceneHost() {
+    static WorldHost worldHost;
+    SetSceneHost(&worldHost);
+}
+}  // namespace detail
 
 }  // namespace engine

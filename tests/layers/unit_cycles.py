@@ -24,12 +24,7 @@ SOURCE_ENDINGS = (".h", ".cpp")
 # Circles not yet taken apart, each as "layer/Unit" names (the folders between
 # the layer and the file do not matter, so moving a file keeps its entry).
 KNOWN = [
-    # The event system and the buttons: a button's handlers take the event
-    # system's pointer data (PointerEvent), and the event system asks the
-    # selected object's button whether it is interactable.
-    # The canvases and the draw list are layered already (the draw list
-    # registers the draw order with the canvases; input lies below all of them).
-    {"engine/Button", "engine/EventSystem"},
+    # {"layer/UnitA", "layer/UnitB"},  -- with the reason the circle is still there
 ]
 
 

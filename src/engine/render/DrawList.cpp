@@ -177,9 +177,10 @@ int DrawList::ItemCount() const {
     return n;
 }
 
-namespace {
-// The canvases' draw order is the renderer's own walk, without the matrices.
-[[maybe_unused]] const bool drawOrderSourceSet = [] {
+namespace detail {
+// The canvases' draw order is the renderer's own walk, without the matrices;
+// called by every engine start.
+void InstallDrawOrderSource() {
     Canvas::SetDrawOrderSource([] {
         static DrawList list;
         list.Build(Screen::Width(), Screen::Height(), false);
@@ -188,8 +189,7 @@ namespace {
         list.AppendGraphics(result);
         return result;
     });
-    return true;
-}();
-}  // namespace
+}
+}  // namespace detail
 
 }  // namespace engine

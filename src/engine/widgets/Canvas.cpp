@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/EngineContext.h"
+#include "engine/Log.h"
 #include "engine/Template.h"
 
 namespace engine {
@@ -30,15 +32,23 @@ Canvas::DrawOrderSource& DrawOrder() {
     static Canvas::DrawOrderSource source;
     return source;
 }
+bool warnedNoDrawOrder = false;
 }  // namespace
 
 std::vector<Graphic*> Canvas::CollectGraphicsInDrawOrder() {
-    if (!DrawOrder()) return {};
-    return DrawOrder()();
+    // A starting engine installs the draw list's walk.
+    if (!DrawOrder()) EngineContext::Start();
+    if (DrawOrder()) return DrawOrder()();
+    if (!warnedNoDrawOrder) {
+        warnedNoDrawOrder = true;
+        Log::Warning("The canvases have no draw order: no draw order source is installed");
+    }
+    return {};
 }
 
 void Canvas::SetDrawOrderSource(DrawOrderSource source) {
     DrawOrder() = std::move(source);
+    warnedNoDrawOrder = false;
 }
 
 }  // namespace engine

@@ -30,8 +30,9 @@ class Canvas : public Component {
     // (lowest sorting order first; within a canvas, hierarchy order). Input walks
     // this list backwards.
     static std::vector<Graphic*> CollectGraphicsInDrawOrder();
-    // The walk behind CollectGraphicsInDrawOrder. The draw list (which reads
-    // the canvases) registers its own; without one nothing is drawn.
+    // The walk behind CollectGraphicsInDrawOrder. Every engine start installs
+    // the draw list's (the draw list reads the canvases); without one the list
+    // is empty and the first use is logged.
     using DrawOrderSource = std::function<std::vector<Graphic*>()>;
     static void SetDrawOrderSource(DrawOrderSource source);
 };
