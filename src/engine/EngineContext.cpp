@@ -22,6 +22,12 @@ EngineContext::PartState FontsPart();
 EngineContext::PartState RendererPart();
 EngineContext::PartState BrowserPart();
 EngineContext::PartState AutomationPart();
+
+// Where a unit reaches one above it through a hook, the upper unit installs
+// itself here, at every start, so that no link depends on what was linked in.
+void InstallSceneHost();        // the world, for the object model
+void InstallPointerReceiver();  // the event system, for input
+void InstallDrawOrderSource();  // the draw list, for the canvases
 }  // namespace detail
 
 namespace {
@@ -76,6 +82,9 @@ void EngineContext::Start() {
     if (current) return;
     ++startCount;
     current = new EngineContext();
+    detail::InstallSceneHost();
+    detail::InstallPointerReceiver();
+    detail::InstallDrawOrderSource();
     for (size_t i = 0; i < PART_COUNT; ++i)
         if (!current->states[i]) Reach(PARTS[i].part);
 }

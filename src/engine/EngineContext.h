@@ -11,7 +11,8 @@ namespace engine {
 // when it shuts down. The subsystems keep their own interfaces (World, Prefs,
 // Input, Tweens, ...); each reaches its state through the context.
 //
-// Start order (shutdown runs it backwards):
+// Start order (shutdown runs it backwards), after the upward links (the
+// scene host, the pointer receiver, the draw order source) are installed:
 //   log, random, time, screen, loop, assets, world, preferences, input,
 //   events, canvas scalers, tweens, tasks, audio, fonts, renderer, browser,
 //   automation.

@@ -3,10 +3,84 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/EngineContext.h"
 #include "engine/Log.h"
 #include "engine/TemplateFields.h"
 
 namespace engine {
+
+// ---------------------------------------------------------------- SceneHost
+
+namespace {
+SceneHost* sceneHost = nullptr;
+bool warnedNoHost = false;
+
+// Stands in while no host is installed: the objects made meanwhile are kept
+// alive outside every scene (no lifecycle, no destruction) so that nothing
+// points at freed memory.
+class NoSceneHost final : public SceneHost {
+  public:
+    Scene* ActiveScene() override { return nullptr; }
+    Scene* PersistentScene() override { return nullptr; }
+    void ForEachObject(bool, const std::function<void(GameObject*)>&) override {}
+    bool Building() override { return false; }
+    void BeginBuild() override {}
+    void EndBuild() override {}
+    void SyncLifecycle(GameObject*) override {}
+    void UpdateActive(GameObject*) override {}
+    void QueueDestroy(GameObject*) override {}
+    void QueueDestroy(Component*) override {}
+    void NoteBuilt(GameObject*) override {}
+    void TreeChanged() override {}
+    void CountPerFrame(GameObject*, int) override {}
+    void AddRoot(Scene*, std::shared_ptr<GameObject> object, int) override {
+        if (object) kept.push_back(std::move(object));
+    }
+    std::shared_ptr<GameObject> TakeRoot(GameObject* object) override {
+        auto it = std::find_if(kept.begin(), kept.end(),
+                               [&](const auto& k) { return k.get() == object; });
+        if (it == kept.end()) return nullptr;
+        std::shared_ptr<GameObject> taken = std::move(*it);
+        kept.erase(it);
+        return taken;
+    }
+
+  private:
+    std::vector<std::shared_ptr<GameObject>> kept;
+};
+
+// The installed host. A starting engine installs the world; when none is
+// installed even then, the stand-in answers and the first use is logged.
+SceneHost& Host() {
+    if (sceneHost) return *sceneHost;
+    EngineContext::Start();
+    if (sceneHost) return *sceneHost;
+    if (!warnedNoHost) {
+        warnedNoHost = true;
+        Log::Error("Objects live in no scene: no scene host is installed");
+    }
+    // Never freed: what it keeps stays until the process ends.
+    static NoSceneHost* standIn = new NoSceneHost();
+    return *standIn;
+}
+
+// Opens a build scope of the host for as long as it lives.
+struct HostBuildScope {
+    HostBuildScope() { Host().BeginBuild(); }
+    ~HostBuildScope() { Host().EndBuild(); }
+    HostBuildScope(const HostBuildScope&) = delete;
+    HostBuildScope& operator=(const HostBuildScope&) = delete;
+};
+}  // namespace
+
+void SetSceneHost(SceneHost* host) {
+    sceneHost = host;
+    warnedNoHost = false;
+}
+
+void ForEachObjectInScenes(bool includeInactive, const std::function<void(GameObject*)>& visit) {
+    Host().ForEachObject(includeInactive, visit);
+}
 
 // ---------------------------------------------------------------- Component
 
@@ -26,7 +100,7 @@ const std::string& Component::GetName() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
-    if (!_gameObject || World::Building()) return;
+    if (!_gameObject || Host().Building()) return;
     if (enabled) {
         if (_gameObject->ActiveInHierarchy() && _awoken && !_onEnableCalled) {
             _onEnableCalled = true;
@@ -114,7 +188,7 @@ void Transform::SetSiblingIndex(int index) {
     list->erase(list->begin() + current);
     index = std::clamp(index, 0, static_cast<int>(list->size()));
     list->insert(list->begin() + index, self);
-    if (self->_perFrameBelow) World::TreeChanged();
+    if (self->_perFrameBelow) Host().TreeChanged();
 }
 
 void Transform::SetAsLastSibling() {
@@ -215,21 +289,21 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Scene* oldScene = self->GetScene();
     const int perFrame = self->_perFrameBelow;
     if (_parent) {
-        World::CountPerFrame(_parent->GetGameObject(), -perFrame);
+        Host().CountPerFrame(_parent->GetGameObject(), -perFrame);
         auto& list = _parent->_children;
         auto it =
             std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == self; });
         keep = *it;
         list.erase(it);
     } else {
-        keep = World::TakeRoot(self);
+        keep = Host().TakeRoot(self);
     }
     _parent = parent;
     if (parent) {
         parent->_children.push_back(keep);
-        World::CountPerFrame(parent->GetGameObject(), perFrame);
+        Host().CountPerFrame(parent->GetGameObject(), perFrame);
     } else {
-        World::AddRoot(oldScene ? oldScene : World::ActiveScene(), keep);
+        Host().AddRoot(oldScene ? oldScene : Host().ActiveScene(), keep, -1);
     }
     if (worldPositionStays) {
         Vector3 ps = parent ? parent->GetWorldScale() : Vector3::One();
@@ -238,8 +312,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         _localEuler = worldEuler - (parent ? parent->GetEulerAngles() : Vector3());
         SetPosition(worldPos);
     }
-    World::UpdateActive(self);
-    World::SyncLifecycle(self);
+    Host().UpdateActive(self);
+    Host().SyncLifecycle(self);
 }
 
 // ------------------------------------------------------------ AnchoredRect
@@ -332,14 +406,14 @@ GameObject* GameObject::Create(const std::string& name, bool anchoredRect) {
     go->_transform = t.get();
     go->_components.push_back(t);
     GameObject* raw = go.get();
-    World::AddRoot(World::ActiveScene(), go);
-    World::NoteBuilt(raw);
+    Host().AddRoot(Host().ActiveScene(), go, -1);
+    Host().NoteBuilt(raw);
     return raw;
 }
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
     GameObject* found = nullptr;
-    World::ForEachObject(false, [&](GameObject* go) {
+    Host().ForEachObject(false, [&](GameObject* go) {
         if (!found && go->tag == tag && !go->IsPendingDestroy()) found = go;
     });
     return found;
@@ -361,8 +435,8 @@ AnchoredRect* GameObject::GetAnchoredRect() const {
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
-    World::UpdateActive(this);
-    World::SyncLifecycle(this);
+    Host().UpdateActive(this);
+    Host().SyncLifecycle(this);
 }
 
 Scene* GameObject::GetScene() const {
@@ -378,10 +452,10 @@ void GameObject::Attach(std::shared_ptr<Component> component) {
     }
     component->_gameObject = this;
     component->_frameWork = static_cast<unsigned char>(component->PerFrameWork());
-    if (component->_frameWork) World::CountPerFrame(this, 1);
+    if (component->_frameWork) Host().CountPerFrame(this, 1);
     Component* raw = component.get();
     _components.push_back(std::move(component));
-    if (World::Building() || !_activeInHierarchy) return;
+    if (Host().Building() || !_activeInHierarchy) return;
     raw->_awoken = true;
     raw->Awake();
     if (raw->_enabled && _activeInHierarchy && !raw->_onEnableCalled && !raw->_destroyed) {
@@ -432,7 +506,7 @@ void GameObject::CollectInChildren(bool includeInactive,
 // ---------------------------------------------------------------- free functions
 
 void Destroy(GameObject* object) {
-    if (object) World::QueueDestroy(object);
+    if (object) Host().QueueDestroy(object);
 }
 
 void Destroy(Component* component) {
@@ -441,7 +515,7 @@ void Destroy(Component* component) {
         Log::Error("A transform cannot be destroyed on its own: " + component->GetName());
         return;
     }
-    World::QueueDestroy(component);
+    Host().QueueDestroy(component);
 }
 
 namespace {
@@ -484,7 +558,7 @@ GameObject* Instantiate(const GameObject* original, Transform* parent, bool worl
     if (!original) return nullptr;
     GameObject* copy = nullptr;
     {
-        World::BuildScope scope;
+        HostBuildScope scope;
         copy = CloneTree(original, nullptr);
         if (parent) copy->GetTransform()->SetParent(parent, worldPositionStays);
     }
@@ -494,10 +568,10 @@ GameObject* Instantiate(const GameObject* original, Transform* parent, bool worl
 void KeepAcrossScenes(GameObject* object) {
     if (!object) return;
     GameObject* root = object->GetTransform()->Root()->GetGameObject();
-    Scene* persistent = World::PersistentScene();
+    Scene* persistent = Host().PersistentScene();
     if (root->GetScene() == persistent) return;
-    auto keep = World::TakeRoot(root);
-    if (keep) World::AddRoot(persistent, keep);
+    auto keep = Host().TakeRoot(root);
+    if (keep) Host().AddRoot(persistent, keep, -1);
 }
 
 // --------------------------------------------------------- ComponentRegistry

@@ -19,6 +19,7 @@ class GameObject;
 class Transform;
 class AnchoredRect;
 class Scene;
+class World;
 class TemplateContext;
 namespace detail {
 struct WorldState;
@@ -297,6 +298,52 @@ class GameObject : public Object {
 };
 
 // Destruction takes effect at the end of the frame.
+// A scene: its root objects in order.
+class Scene {
+  public:
+    std::string name;
+    bool IsPersistent() const { return _persistent; }
+    std::vector<GameObject*> GetRootGameObjects() const;
+    int RootCount() const { return static_cast<int>(_roots.size()); }
+
+  private:
+    friend class World;
+    friend class GameObject;
+    friend class Transform;
+    friend struct detail::WorldState;
+    std::vector<std::shared_ptr<GameObject>> _roots;
+    bool _persistent = false;
+};
+
+// What the object model needs from the scenes it lives in. The world is the
+// host; every engine start installs it (EngineContext::Start), and the object
+// model stays below it. While none is installed, objects are kept outside
+// every scene and the first use is logged as an error.
+class SceneHost {
+  public:
+    virtual ~SceneHost() = default;
+    virtual Scene* ActiveScene() = 0;
+    virtual Scene* PersistentScene() = 0;
+    virtual void ForEachObject(bool includeInactive,
+                               const std::function<void(GameObject*)>& visit) = 0;
+    virtual bool Building() = 0;
+    virtual void BeginBuild() = 0;
+    virtual void EndBuild() = 0;
+    virtual void SyncLifecycle(GameObject* object) = 0;
+    virtual void UpdateActive(GameObject* object) = 0;
+    virtual void QueueDestroy(GameObject* object) = 0;
+    virtual void QueueDestroy(Component* component) = 0;
+    virtual void NoteBuilt(GameObject* root) = 0;
+    virtual void TreeChanged() = 0;
+    virtual void CountPerFrame(GameObject* object, int delta) = 0;
+    virtual void AddRoot(Scene* scene, std::shared_ptr<GameObject> object, int index) = 0;
+    virtual std::shared_ptr<GameObject> TakeRoot(GameObject* object) = 0;
+};
+void SetSceneHost(SceneHost* host);
+
+// Every object of the loaded scenes (active scene first), parents before children.
+void ForEachObjectInScenes(bool includeInactive, const std::function<void(GameObject*)>& visit);
+
 void Destroy(GameObject* object);
 void Destroy(Component* component);
 // Copies the tree of an object with its components; the copy is placed under
@@ -336,18 +383,14 @@ T* Component::GetComponent() const {
     return _gameObject ? _gameObject->GetComponent<T>() : nullptr;
 }
 
-}  // namespace engine
-
-#include "engine/World.h"
-
-namespace engine {
 template <class T>
 T* FindFirstOfKind(bool includeInactive) {
     T* found = nullptr;
-    World::ForEachObject(includeInactive, [&](GameObject* go) {
+    ForEachObjectInScenes(includeInactive, [&](GameObject* go) {
         if (found) return;
         found = go->GetComponent<T>();
     });
     return found;
 }
+
 }  // namespace engine

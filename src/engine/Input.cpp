@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/Automation.h"
 #include "engine/EngineContext.h"
+#include "engine/Log.h"
 #include "engine/Loop.h"
 #include "engine/Screen.h"
-#include "engine/widgets/EventSystem.h"
 
 namespace engine {
 
@@ -127,6 +128,31 @@ bool Input::GetKey(KeyCode key) {
     return ContainsKey(State().keysHeld, key);
 }
 
+namespace {
+Input::PointerReceiver& Receiver() {
+    static Input::PointerReceiver receiver;
+    return receiver;
+}
+bool warnedNoReceiver = false;
+
+// The installed receiver. A starting engine installs the event system; when
+// none is installed even then, the pointer reaches no UI and the first use is
+// logged.
+const Input::PointerReceiver& Pointer() {
+    if (!Receiver().pointerDown) EngineContext::Start();
+    if (!Receiver().pointerDown && !warnedNoReceiver) {
+        warnedNoReceiver = true;
+        Log::Warning("Pointer input reaches no UI: no pointer receiver is installed");
+    }
+    return Receiver();
+}
+}  // namespace
+
+void Input::SetPointerReceiver(PointerReceiver receiver) {
+    Receiver() = std::move(receiver);
+    warnedNoReceiver = false;
+}
+
 void Input::Quit() {
     Loop::Quit();
 }
@@ -144,12 +170,17 @@ void Input::Install() {
     if (!hooks.backKey) hooks.backKey = [] { InjectKeyDown(KeyCode::ESCAPE); };
     if (!hooks.referenceToPixel)
         hooks.referenceToPixel = [](Vector2 r) { return ReferenceToPixel(r); };
-    if (!hooks.lastPressed) hooks.lastPressed = [] { return EventSystem::LastPressed(); };
+    if (!hooks.lastPressed)
+        hooks.lastPressed = []() -> GameObject* {
+            return Pointer().lastPressed ? Pointer().lastPressed() : nullptr;
+        };
     if (!hooks.rectPixels)
-        hooks.rectPixels = [](Transform* t, Rect& r) { return EventSystem::PixelRect(t, r); };
+        hooks.rectPixels = [](Transform* t, Rect& r) {
+            return Pointer().rectPixels && Pointer().rectPixels(t, r);
+        };
     if (!hooks.centerPixel)
         hooks.centerPixel = [](Transform* t, Vector2& pixel) {
-            return EventSystem::CenterPixel(t, pixel);
+            return Pointer().centerPixel && Pointer().centerPixel(t, pixel);
         };
 }
 
@@ -255,7 +286,7 @@ void Input::ProcessFrame() {
                 if (e.button == 0) s.position = e.pixel;
                 s.down[e.button] = true;
                 s.held[e.button] = true;
-                if (e.button == 0) EventSystem::ProcessPointerDown(e.pixel);
+                if (e.button == 0 && Pointer().pointerDown) Pointer().pointerDown(e.pixel);
                 break;
             case QueuedEvent::Kind::BUTTON_UP:
                 if (e.button == 0) s.position = e.pixel;
@@ -263,7 +294,7 @@ void Input::ProcessFrame() {
                 if (!s.held[e.button]) break;
                 s.up[e.button] = true;
                 s.held[e.button] = false;
-                if (e.button == 0) EventSystem::ProcessPointerUp(e.pixel);
+                if (e.button == 0 && Pointer().pointerUp) Pointer().pointerUp(e.pixel);
                 break;
             case QueuedEvent::Kind::MOVE:
                 s.position = e.pixel;
@@ -289,7 +320,7 @@ void Input::Reset() {
     s.keysUp.clear();
     s.fingerActive = false;
     s.position = {};
-    EventSystem::ResetPointer();
+    if (Receiver().reset) Receiver().reset();
 }
 
 }  // namespace engine

@@ -9,6 +9,9 @@ union SDL_Event;
 
 namespace engine {
 
+class GameObject;
+class Transform;
+
 // Keys by code. Printable keys use their ASCII code (static_cast<KeyCode>('a')).
 // The platform's back key arrives as ESCAPE.
 enum class KeyCode : int32_t {
@@ -69,6 +72,20 @@ class Input {
     // scaler installs its own); empty functions bring the linear one back.
     using Mapping = std::function<Vector2(Vector2)>;
     static void SetReferenceMapping(Mapping toPixel, Mapping toReference);
+
+    // The UI's side of the primary pointer: presses and releases in the input
+    // slot, the pointer's reset, and what the automation driver asks about the
+    // UI. Every engine start installs the event system's; missing parts do
+    // nothing, and a pointer with no receiver at all is logged once.
+    struct PointerReceiver {
+        std::function<void(Vector2 pixel)> pointerDown;
+        std::function<void(Vector2 pixel)> pointerUp;
+        std::function<void()> reset;
+        std::function<GameObject*()> lastPressed;
+        std::function<bool(Transform*, Rect& pixels)> rectPixels;
+        std::function<bool(Transform*, Vector2& pixel)> centerPixel;
+    };
+    static void SetPointerReceiver(PointerReceiver receiver);
 
     // The input slot's work: applies the queued events and dispatches the
     // pointer to the UI. Install() runs it every frame.

@@ -215,11 +215,12 @@ void World::ProcessSceneChange() {
 
 // --------------------------------------------------------------- building
 
-World::BuildScope::BuildScope() {
+namespace {
+void OpenBuild() {
     ++State().buildDepth;
 }
 
-World::BuildScope::~BuildScope() {
+void CloseBuild() {
     WorldState& s = State();
     if (--s.buildDepth > 0) return;
     auto built = std::move(s.built);
@@ -238,6 +239,15 @@ World::BuildScope::~BuildScope() {
         World::UpdateActive(go);
         World::SyncLifecycle(go);
     }
+}
+}  // namespace
+
+World::BuildScope::BuildScope() {
+    OpenBuild();
+}
+
+World::BuildScope::~BuildScope() {
+    CloseBuild();
 }
 
 bool World::Building() {
@@ -531,5 +541,48 @@ void World::Reset() {
     TreeChanged();
     Scheduler::StopAll();
 }
+
+// ------------------------------------------------------------- scene host
+
+namespace {
+// The world as the object model's host: objects enter, move in and leave the
+// scenes through it.
+class WorldHost final : public SceneHost {
+  public:
+    Scene* ActiveScene() override { return World::ActiveScene(); }
+    Scene* PersistentScene() override { return World::PersistentScene(); }
+    void ForEachObject(bool includeInactive,
+                       const std::function<void(GameObject*)>& visit) override {
+        World::ForEachObject(includeInactive, visit);
+    }
+    bool Building() override { return World::Building(); }
+    void BeginBuild() override { OpenBuild(); }
+    void EndBuild() override { CloseBuild(); }
+    void SyncLifecycle(GameObject* object) override { World::SyncLifecycle(object); }
+    void UpdateActive(GameObject* object) override { World::UpdateActive(object); }
+    void QueueDestroy(GameObject* object) override { World::QueueDestroy(object); }
+    void QueueDestroy(Component* component) override { World::QueueDestroy(component); }
+    void NoteBuilt(GameObject* root) override { World::NoteBuilt(root); }
+    void TreeChanged() override { World::TreeChanged(); }
+    void CountPerFrame(GameObject* object, int delta) override {
+        World::CountPerFrame(object, delta);
+    }
+    void AddRoot(Scene* scene, std::shared_ptr<GameObject> object, int index) override {
+        World::AddRoot(scene, std::move(object), index);
+    }
+    std::shared_ptr<GameObject> TakeRoot(GameObject* object) override {
+        return World::TakeRoot(object);
+    }
+};
+
+}  // namespace
+
+namespace detail {
+// Called by every engine start.
+void InstallSceneHost() {
+    static WorldHost worldHost;
+    SetSceneHost(&worldHost);
+}
+}  // namespace detail
 
 }  // namespace engine

@@ -5,31 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/GameObject.h"
+
 namespace engine {
-
-class GameObject;
-class Component;
-class Transform;
-namespace detail {
-struct WorldState;
-}
-
-// A scene: its root objects in order.
-class Scene {
-  public:
-    std::string name;
-    bool IsPersistent() const { return _persistent; }
-    std::vector<GameObject*> GetRootGameObjects() const;
-    int RootCount() const { return static_cast<int>(_roots.size()); }
-
-  private:
-    friend class World;
-    friend class GameObject;
-    friend class Transform;
-    friend struct detail::WorldState;
-    std::vector<std::shared_ptr<GameObject>> _roots;
-    bool _persistent = false;
-};
 
 // A scene load in the background; activation waits for allowSceneActivation.
 class SceneLoadProgress {

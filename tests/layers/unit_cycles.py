@@ -24,19 +24,7 @@ SOURCE_ENDINGS = (".h", ".cpp")
 # Circles not yet taken apart, each as "layer/Unit" names (the folders between
 # the layer and the file do not matter, so moving a file keeps its entry).
 KNOWN = [
-    # The scene tree and the world's scene lists: every object enters and
-    # leaves the world's scenes as it is made, moved and destroyed, and the
-    # world walks the trees and wakes their objects. One object model in two
-    # units; taking it apart needs the world to reach objects through an
-    # interface of their own.
-    {"engine/GameObject", "engine/World"},
-    # The pointer's way through the toolkit: input hands presses to the event
-    # system, the event system ray-casts the canvases' graphics and tells the
-    # buttons, the canvases draw their graphics through the draw list, and the
-    # canvas scaler gives input its reference mapping. Still to be layered
-    # (input below the toolkit, the draw list below the canvases).
-    {"engine/Input", "engine/DrawList", "engine/Button", "engine/Canvas", "engine/CanvasScaler",
-     "engine/EventSystem", "engine/Graphic"},
+    # {"layer/UnitA", "layer/UnitB"},  -- with the reason the circle is still there
 ]
 
 

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/EventSystem.h"
+#include "engine/widgets/Image.h"
 
 using namespace engine;
 
@@ -168,6 +173,112 @@ TEST_F(EngineContextTest, AMixerKeptForTheExitStaysOpenUntilTheMixerOpensAgain) 
     // The next engine's mixer closes what the first one kept, then opens anew.
     EXPECT_TRUE(Audio::Init(true));
     EXPECT_TRUE(Audio::IsOpen());
+}
+
+// A 100 x 100 screen, an event system and one button that covers the screen
+// on a canvas.
+Button* ScreenButton() {
+    RegisterEngineComponents();
+    RegisterInputComponents();
+    Screen::SetSize(100, 100);
+    Input::Install();
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    GameObject* canvas = GameObject::Create("Canvas", true);
+    canvas->GetAnchoredRect()->pivot = {0, 0};
+    canvas->AddComponent<Canvas>();
+    GameObject* go = GameObject::Create("Button", true);
+    go->GetTransform()->SetParent(canvas->GetTransform(), false);
+    AnchoredRect* rt = go->GetAnchoredRect();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    go->AddComponent<Image>();
+    return go->AddComponent<Button>();
+}
+
+TEST_F(EngineContextTest, EveryStartInstallsTheLinksToTheUnitsAbove) {
+    // Taken away between two engines, the object model's scene host, input's
+    // pointer receiver and the canvases' draw order come back with the start.
+    EngineContext::Start();
+    EngineContext::Shutdown();
+    SetSceneHost(nullptr);
+    Input::SetPointerReceiver({});
+    Canvas::SetDrawOrderSource({});
+    EngineContext::Start();
+    LogCapture log;
+
+    Button* button = ScreenButton();
+    GameObject* go = button->GetGameObject();
+    EXPECT_EQ(go->GetScene(), World::ActiveScene());
+    EXPECT_EQ(ObjectCount(), 3);
+    EXPECT_EQ(Canvas::CollectGraphicsInDrawOrder(),
+              std::vector<Graphic*>{go->GetComponent<Image>()});
+    Input::InjectPointerDown({50, 50});
+    Loop::Step();
+    EXPECT_TRUE(button->IsPressed());
+    EXPECT_EQ(EventSystem::Current()->currentSelectedObject.Get(), go);
+    EXPECT_FALSE(log.Contains("installed"));
+}
+
+TEST_F(EngineContextTest, ALinkTakenAwayWhileRunningIsLoggedOnceAndHarmless) {
+    struct Case {
+        const char* link;
+        std::function<void()> takeAway;
+        // Runs twice; the second time logs nothing new.
+        std::function<void(Button*)> use;
+        LogLevel level;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"scene host", [] { SetSceneHost(nullptr); },
+         [](Button*) {
+             // Kept outside every scene: no lifecycle, nothing to find.
+             GameObject* stray = GameObject::Create("Stray");
+             GameObject* child = GameObject::Create("Child");
+             ASSERT_NE(stray, nullptr);
+             child->GetTransform()->SetParent(stray->GetTransform(), false);
+             child->GetTransform()->SetParent(nullptr, false);
+             Destroy(stray);
+             Loop::Step();
+             EXPECT_EQ(stray->GetScene(), nullptr);
+             EXPECT_EQ(GameObject::FindWithTag("Untagged"), nullptr);
+             EXPECT_EQ(ObjectCount(), 3);
+         },
+         LogLevel::ERROR, "no scene host is installed"},
+        {"pointer receiver", [] { Input::SetPointerReceiver({}); },
+         [](Button* button) {
+             // Input still sees the pointer; the UI does not.
+             Input::InjectPointerDown({50, 50});
+             Loop::Step();
+             EXPECT_TRUE(Input::GetMouseButton(0));
+             EXPECT_FALSE(button->IsPressed());
+             Input::InjectPointerUp({50, 50});
+             Loop::Step();
+         },
+         LogLevel::WARNING, "no pointer receiver is installed"},
+        {"draw order", [] { Canvas::SetDrawOrderSource({}); },
+         [](Button*) {
+             EXPECT_TRUE(Canvas::CollectGraphicsInDrawOrder().empty());
+             EXPECT_EQ(EventSystem::Raycast({50, 50}), nullptr);
+         },
+         LogLevel::WARNING, "no draw order source is installed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        EngineContext::Start();
+        {
+            LogCapture log;
+            Button* button = ScreenButton();
+            c.takeAway();
+            c.use(button);
+            c.use(button);
+            int lines = 0;
+            for (const LogLine& line : log.Lines())
+                if (line.text.find(c.line) != std::string::npos) ++lines;
+            EXPECT_EQ(lines, 1);
+            EXPECT_TRUE(log.Contains(c.level, c.line));
+        }
+        // The next start installs the link again.
+        EngineContext::Shutdown();
+    }
 }
 
 TEST(EngineContextOrder, ThePartsStartInTheDocumentedOrder) {

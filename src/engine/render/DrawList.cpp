@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/CanvasGroup.h"
@@ -175,5 +176,20 @@ int DrawList::ItemCount() const {
         n += static_cast<int>(_layers[static_cast<size_t>(i)].items.size());
     return n;
 }
+
+namespace detail {
+// The canvases' draw order is the renderer's own walk, without the matrices;
+// called by every engine start.
+void InstallDrawOrderSource() {
+    Canvas::SetDrawOrderSource([] {
+        static DrawList list;
+        list.Build(Screen::Width(), Screen::Height(), false);
+        std::vector<Graphic*> result;
+        result.reserve(static_cast<size_t>(list.ItemCount()));
+        list.AppendGraphics(result);
+        return result;
+    });
+}
+}  // namespace detail
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Template.h"
+#include "engine/widgets/EventSystem.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
-#include "engine/widgets/EventSystem.h"
+#include "engine/widgets/PointerHandlers.h"
 
 namespace engine {
 
@@ -55,13 +55,17 @@ class ButtonClickedEvent {
 // A clickable control. It needs a graphic on the same object (or below it) that
 // catches the pointer. A click invokes onClick while the button is
 // interactable: its own flag and every canvas group above it allow it.
-class Button : public Component, public PressHandler, public ReleaseHandler, public ClickHandler {
+class Button : public Component,
+               public PressHandler,
+               public ReleaseHandler,
+               public ClickHandler,
+               public InteractableControl {
     PL_COMPONENT(Button)
   public:
     ButtonClickedEvent onClick;
     bool interactable = true;
 
-    bool IsInteractable() const;
+    bool IsInteractable() const override;
     // Held down by the pointer right now.
     bool IsPressed() const { return _pressed; }
 

@@ -1,9 +1,10 @@
 #include "engine/widgets/Canvas.h"
 
-#include "engine/Screen.h"
+#include <utility>
+
+#include "engine/EngineContext.h"
+#include "engine/Log.h"
 #include "engine/Template.h"
-#include "engine/render/DrawList.h"
-#include "engine/widgets/Graphic.h"
 
 namespace engine {
 
@@ -26,14 +27,28 @@ void Canvas::Configure(const Json& fields, TemplateContext& context) {
     ReadBool(fields, "overrideSorting", overrideSorting);
 }
 
+namespace {
+Canvas::DrawOrderSource& DrawOrder() {
+    static Canvas::DrawOrderSource source;
+    return source;
+}
+bool warnedNoDrawOrder = false;
+}  // namespace
+
 std::vector<Graphic*> Canvas::CollectGraphicsInDrawOrder() {
-    // The renderer's own walk, without the matrices.
-    static DrawList list;
-    list.Build(Screen::Width(), Screen::Height(), false);
-    std::vector<Graphic*> result;
-    result.reserve(static_cast<size_t>(list.ItemCount()));
-    list.AppendGraphics(result);
-    return result;
+    // A starting engine installs the draw list's walk.
+    if (!DrawOrder()) EngineContext::Start();
+    if (DrawOrder()) return DrawOrder()();
+    if (!warnedNoDrawOrder) {
+        warnedNoDrawOrder = true;
+        Log::Warning("The canvases have no draw order: no draw order source is installed");
+    }
+    return {};
+}
+
+void Canvas::SetDrawOrderSource(DrawOrderSource source) {
+    DrawOrder() = std::move(source);
+    warnedNoDrawOrder = false;
 }
 
 }  // namespace engine

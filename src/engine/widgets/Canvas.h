@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -29,6 +30,11 @@ class Canvas : public Component {
     // (lowest sorting order first; within a canvas, hierarchy order). Input walks
     // this list backwards.
     static std::vector<Graphic*> CollectGraphicsInDrawOrder();
+    // The walk behind CollectGraphicsInDrawOrder. Every engine start installs
+    // the draw list's (the draw list reads the canvases); without one the list
+    // is empty and the first use is logged.
+    using DrawOrderSource = std::function<std::vector<Graphic*>()>;
+    static void SetDrawOrderSource(DrawOrderSource source);
 };
 
 }  // namespace engine

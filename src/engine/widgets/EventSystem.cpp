@@ -4,9 +4,9 @@
 #include <map>
 
 #include "engine/EngineContext.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
-#include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Graphic.h"
@@ -252,10 +252,11 @@ void EventSystem::ProcessPointerDown(Vector2 pixel) {
     s.clickTarget = clickObject;
     s.lastPressed = pressObject ? pressObject : hitObject;
 
-    // A button that cannot be used is pressed but not selected.
+    // A control that cannot be used (a button) is pressed but not selected.
     GameObject* selected = pressObject;
     if (selected)
-        if (auto* button = selected->GetComponent<Button>(); button && !button->IsInteractable())
+        if (auto* control = selected->GetComponent<InteractableControl>();
+            control && !control->IsInteractable())
             selected = nullptr;
     es->SetSelectedGameObject(selected);
 
@@ -291,5 +292,20 @@ void EventSystem::ResetPointer() {
     s.clickTarget = nullptr;
     s.lastPressed = nullptr;
 }
+
+namespace detail {
+// The event system takes the primary pointer from input (which lies below
+// it); called by every engine start.
+void InstallPointerReceiver() {
+    Input::SetPointerReceiver({
+        [](Vector2 pixel) { EventSystem::ProcessPointerDown(pixel); },
+        [](Vector2 pixel) { EventSystem::ProcessPointerUp(pixel); },
+        [] { EventSystem::ResetPointer(); },
+        [] { return EventSystem::LastPressed(); },
+        [](Transform* t, Rect& r) { return EventSystem::PixelRect(t, r); },
+        [](Transform* t, Vector2& pixel) { return EventSystem::CenterPixel(t, pixel); },
+    });
+}
+}  // namespace detail
 
 }  // namespace engine
