@@ -148,3 +148,25 @@ bool ValidateLevelCheckOptions(const engine::AppOptions& options, const GameOpti
     }
     return true;
 }
+
+bool ValidateReplayOptions(const engine::AppOptions& options, const GameOptions& game,
+                           std::string& error) {
+    if (game.check.enabled && (!options.record.empty() || !options.replay.empty())) {
+        error = std::string("--check-levels does not go with ") +
+                (options.record.empty() ? "--replay" : "--record");
+        return false;
+    }
+    if (options.replay.empty()) return true;
+    const char* clash = !game.ads.empty()         ? "--ads"
+                        : game.demo               ? "--demo"
+                        : game.level > 0          ? "--level"
+                        : game.autoplayReport     ? "--autoplay-report"
+                        : game.autoplay           ? "--autoplay"
+                        : game.autoplayDelay >= 0 ? "--autoplay-delay"
+                                                  : nullptr;
+    if (clash) {
+        error = std::string("--replay does not go with ") + clash + ": the replay brings its own";
+        return false;
+    }
+    return true;
+}
