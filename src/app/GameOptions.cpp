@@ -151,13 +151,13 @@ bool ValidateLevelCheckOptions(const engine::AppOptions& options, const GameOpti
 
 bool ValidateReplayOptions(const engine::AppOptions& options, const GameOptions& game,
                            std::string& error) {
-    if (game.check.enabled && (!options.record.empty() || !options.replay.empty())) {
-        error = std::string("--check-levels does not go with ") +
-                (options.record.empty() ? "--replay" : "--record");
+    if (options.replay.empty()) {
+        if (!game.check.enabled || options.record.empty()) return true;
+        error = "--check-levels does not go with --record";
         return false;
     }
-    if (options.replay.empty()) return true;
-    const char* clash = !game.ads.empty()         ? "--ads"
+    const char* clash = game.check.enabled        ? "--check-levels"
+                        : !game.ads.empty()       ? "--ads"
                         : game.demo               ? "--demo"
                         : game.level > 0          ? "--level"
                         : game.autoplayReport     ? "--autoplay-report"
@@ -165,7 +165,8 @@ bool ValidateReplayOptions(const engine::AppOptions& options, const GameOptions&
                         : game.autoplayDelay >= 0 ? "--autoplay-delay"
                                                   : nullptr;
     if (clash) {
-        error = std::string("--replay does not go with ") + clash + ": the replay brings its own";
+        error = std::string("--replay does not go with ") + clash;
+        if (!game.check.enabled) error += ": the replay brings its own";
         return false;
     }
     return true;
