@@ -148,3 +148,26 @@ bool ValidateLevelCheckOptions(const engine::AppOptions& options, const GameOpti
     }
     return true;
 }
+
+bool ValidateReplayOptions(const engine::AppOptions& options, const GameOptions& game,
+                           std::string& error) {
+    if (options.replay.empty()) {
+        if (!game.check.enabled || options.record.empty()) return true;
+        error = "--check-levels does not go with --record";
+        return false;
+    }
+    const char* clash = game.check.enabled        ? "--check-levels"
+                        : !game.ads.empty()       ? "--ads"
+                        : game.demo               ? "--demo"
+                        : game.level > 0          ? "--level"
+                        : game.autoplayReport     ? "--autoplay-report"
+                        : game.autoplay           ? "--autoplay"
+                        : game.autoplayDelay >= 0 ? "--autoplay-delay"
+                                                  : nullptr;
+    if (clash) {
+        error = std::string("--replay does not go with ") + clash;
+        if (!game.check.enabled) error += ": the replay brings its own";
+        return false;
+    }
+    return true;
+}

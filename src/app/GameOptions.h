@@ -43,3 +43,8 @@ void RegisterLevelCheckOptions(LevelCheckOptions& check);
 // --check-levels, and it runs on its own (no --script, --demo, --level or --autoplay).
 bool ValidateLevelCheckOptions(const engine::AppOptions& options, const GameOptions& game,
                                std::string& error);
+// A replay brings the game's options it was recorded with: none of them goes
+// with --replay, nor does --check-levels with --record or --replay (its
+// children may record themselves).
+bool ValidateReplayOptions(const engine::AppOptions& options, const GameOptions& game,
+                           std::string& error);

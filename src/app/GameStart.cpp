@@ -13,6 +13,7 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Prefs.h"
+#include "engine/Replay.h"
 #include "engine/World.h"
 #include "screens/LoadingScene.h"
 #include "services/native/AdsManager.h"
@@ -24,7 +25,8 @@ int ReadCommandLine(const std::vector<std::string>& args, engine::AppOptions& op
     RegisterGameOptions(game);
     std::string error;
     if (!engine::ParseOptions(args, options, error) ||
-        !ValidateLevelCheckOptions(options, game, error)) {
+        !ValidateLevelCheckOptions(options, game, error) ||
+        !ValidateReplayOptions(options, game, error)) {
         std::fprintf(stderr, "pairlink: %s\n%s\n", error.c_str(),
                      engine::UsageText("pairlink").c_str());
         return 2;
@@ -45,6 +47,26 @@ int ReadCommandLine(const std::vector<std::string>& args, engine::AppOptions& op
 
 namespace {
 
+// The desktop stand-in's mode when --ads does not say: it answers rewarded
+// videos by itself in a window and only when told in scripted and headless
+// runs; a game that plays itself gets its videos paid by themselves there too.
+DesktopBridge::Mode AdsMode(const std::string& ads, bool headless, bool autoplay) {
+    DesktopBridge::Mode mode =
+        headless && !autoplay ? DesktopBridge::Mode::MANUAL : DesktopBridge::Mode::SIMULATE;
+    if (!ads.empty()) DesktopBridge::ParseMode(ads, mode);
+    return mode;
+}
+
+// What a recording keeps of the game's options.
+engine::Json RecordedOptions(const GameOptions& game) {
+    engine::Json options = engine::Json::object();
+    options["ads"] = game.ads;
+    options["demo"] = game.demo;
+    options["level"] = game.level;
+    options["autoplay"] = game.autoplay;
+    return options;
+}
+
 // The game plays itself from the first frame on.
 void InstallAutoplay(const GameOptions& game, bool headless) {
     Autoplay::Settings settings;
@@ -59,6 +81,53 @@ void InstallAutoplay(const GameOptions& game, bool headless) {
 
 }  // namespace
 
+int ReadReplay(engine::AppOptions& options, GameOptions& game) {
+    std::string error;
+    if (!engine::Replay::Load(options.replay, PAIRLINK_VERSION, error)) {
+        std::fprintf(stderr, "pairlink: %s\n", error.c_str());
+        return 1;
+    }
+    const engine::ReplayFile& file = engine::Replay::Loaded();
+    const engine::Json& recorded = file.game;
+    auto text = [&](const char* name, std::string& out) {
+        auto it = recorded.find(name);
+        if (it == recorded.end() || !it->is_string()) return false;
+        out = it->get<std::string>();
+        return true;
+    };
+    auto flag = [&](const char* name, bool& out) {
+        auto it = recorded.find(name);
+        if (it == recorded.end() || !it->is_boolean()) return false;
+        out = it->get<bool>();
+        return true;
+    };
+    std::string ads;
+    bool autoplay = false;
+    auto level = recorded.find("level");
+    DesktopBridge::Mode mode = DesktopBridge::Mode::MANUAL;
+    if (!text("ads", ads) || (!ads.empty() && !DesktopBridge::ParseMode(ads, mode)) ||
+        !flag("demo", game.demo) || !flag("autoplay", autoplay) || level == recorded.end() ||
+        !level->is_number_integer() || level->get<long long>() < 0 ||
+        level->get<long long>() > 1'000'000) {
+        std::fprintf(stderr,
+                     "pairlink: the replay %s is refused: line 1: the game's options are "
+                     "damaged\n",
+                     options.replay.c_str());
+        return 1;
+    }
+    game.level = level->get<int>();
+    // The stand-in for advertisements works as it did while recording; its
+    // reports come from the replay, and the player's part is in the input.
+    game.ads = DesktopBridge::ModeName(AdsMode(ads, !file.window, autoplay));
+    game.autoplay = false;
+    game.autoplayReport = false;
+    options.seed = file.seed;
+    options.width = file.width;
+    options.height = file.height;
+    options.safeArea = file.safeArea;
+    return -1;
+}
+
 std::function<bool()> GameStarter(const GameOptions& game) {
     engine::Application::SetIdentity({"PairLink", "pairlink"});
     engine::World::RegisterScene("Loading", [] { BuildLoadingScene(); });
@@ -69,20 +138,15 @@ std::function<bool()> GameStarter(const GameOptions& game) {
     const std::string ads = game.ads;
     const bool autoplay = game.autoplay && !demo;
     const GameOptions autoplayOptions = game;
+    engine::Replay::SetGameOptions(RecordedOptions(game));
     return [demo, level, ads, autoplay, autoplayOptions] {
         // Start-up stores the record several times over (created, repaired,
         // the level opened, its board dealt): one write at the end does.
         engine::Prefs::Batch oneWrite;
         WireGame();
         InstallStartupMeasure();
-        // The desktop stand-in answers rewarded videos by itself in a window
-        // and only when told in scripted and headless runs; a game that plays
-        // itself gets its videos paid by themselves there too.
         const bool headless = engine::Application::Options().headless;
-        DesktopBridge::Mode mode =
-            headless && !autoplay ? DesktopBridge::Mode::MANUAL : DesktopBridge::Mode::SIMULATE;
-        if (!ads.empty()) DesktopBridge::ParseMode(ads, mode);
-        DesktopBridge::SetMode(mode);
+        DesktopBridge::SetMode(AdsMode(ads, headless, autoplay));
         // Before the first screen opens, so that the board's first deal is seen.
         if (autoplay) InstallAutoplay(autoplayOptions, headless);
         if (demo) {

@@ -6,6 +6,7 @@
 
 #include "app/GameOptions.h"
 #include "engine/App.h"
+#include "engine/Json.h"
 
 // Reads the command line into the engine's options and the game's. Answers -1
 // when the game is to start; otherwise the exit code of a run that ends here:
@@ -13,6 +14,11 @@
 // message and the usage line on standard error).
 int ReadCommandLine(const std::vector<std::string>& args, engine::AppOptions& options,
                     GameOptions& game);
+
+// --replay FILE: reads the replay and takes the seed, the screen and the
+// game's options from it. Answers -1 when the replay is to run, else 1 (the
+// file is refused, the message on standard error).
+int ReadReplay(engine::AppOptions& options, GameOptions& game);
 
 // What the engine runs once it is set up: wires the game, loads the
 // configuration and the player record (false, with the message on standard

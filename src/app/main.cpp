@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     const int code =
         ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, game);
     if (code >= 0) return code;
+    if (!options.replay.empty() && ReadReplay(options, game) >= 0) return 1;
     // The level check plays through child runs of this program and ends here.
     if (game.check.enabled) return RunLevelCheck(options, game.check);
     if (!options.headless && options.script.empty()) IgnoreWindowLeaks();

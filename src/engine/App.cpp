@@ -31,6 +31,8 @@ constexpr HelpLine ENGINE_HELP[] = {
     {"--script FILE", "automation script, one JSON command per line (- = stdin)"},
     {"--font FILE", "a font file to use instead of the one fontconfig finds"},
     {"--safe-area L,T,R,B", "insets of the safe area from each edge, in pixels (default none)"},
+    {"--record FILE", "write a replay of the run: its seed, options, store and every input"},
+    {"--replay FILE", "play a recorded run back (headless or in a window at its pace)"},
 };
 
 std::string HelpRow(const std::string& name, const std::string& text) {
@@ -81,7 +83,7 @@ std::string UsageText(const std::string& program) {
                        " [--help] [--version] [--headless] [--data-dir DIR] [--lock-wait SECONDS]"
                        " [--assets DIR]"
                        " [--seed N] [--size WxH] [--frames N] [--script FILE] [--font FILE]"
-                       " [--safe-area L,T,R,B]";
+                       " [--safe-area L,T,R,B] [--record FILE] [--replay FILE]";
     for (const AppOption& o : Registered()) {
         if (!o.usage.empty())
             text += " " + o.usage;
@@ -100,8 +102,13 @@ std::string OptionHelp() {
 }
 
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& options, std::string& error) {
+    // The options a replay brings itself, and that therefore do not go with it.
+    std::string replayClash;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (replayClash.empty() && (a == "--seed" || a == "--size" || a == "--safe-area" ||
+                                    a == "--frames" || a == "--script" || a == "--record"))
+            replayClash = a;
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 error = "option " + a + " needs a value";
@@ -140,6 +147,14 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& options, std
             std::error_code ec;
             if (options.script.empty() || std::filesystem::is_directory(options.script, ec)) {
                 error = "--script takes a file (or - for standard input): " + options.script;
+                return false;
+            }
+        } else if (a == "--record" || a == "--replay") {
+            std::string& file = a == "--record" ? options.record : options.replay;
+            if (!value(file)) return false;
+            std::error_code ec;
+            if (file.empty() || std::filesystem::is_directory(file, ec)) {
+                error = a + " takes a file: " + file;
                 return false;
             }
         } else if (a == "--seed") {
@@ -190,6 +205,12 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& options, std
             if (!match->valueName.empty() && !value(v)) return false;
             if (match->apply && !match->apply(v, error)) return false;
         }
+    }
+    if (!options.replay.empty() && !replayClash.empty()) {
+        error = "--replay does not go with " + replayClash;
+        if (replayClash != "--script" && replayClash != "--record")
+            error += ": the replay brings its own";
+        return false;
     }
     // Checked once every option is read: --size may come after --safe-area.
     if (options.safeArea) {

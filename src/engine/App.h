@@ -29,6 +29,8 @@ struct AppOptions {
     int height = 960;
     int frames = -1;     // headless without a script: frames to run (default 60)
     std::string script;  // automation script ("-" = standard input)
+    std::string record;  // write a replay of the run to this file
+    std::string replay;  // play this replay back instead of taking input
     std::string font;    // a font file instead of the one fontconfig finds
     std::optional<SafeAreaInsets> safeArea;  // none: the whole screen is safe
     // Headless: seconds to wait for another process to let go of the data

@@ -20,6 +20,7 @@
 #include "engine/Loop.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
+#include "engine/Replay.h"
 #include "engine/Screen.h"
 #include "engine/StopSignals.h"
 #include "engine/Time.h"
@@ -91,6 +92,8 @@ void ApplySafeArea() {
 // The drawing size of the window in pixels (it may differ from the window's
 // own units on a high-density display).
 void UpdateScreenSize(SDL_Renderer* renderer, SDL_Window* window) {
+    // A replay's screen has the recorded sizes, whatever the window does.
+    if (Replay::Playing()) return;
     int w = 0, h = 0;
     if (!renderer || SDL_GetRendererOutputSize(renderer, &w, &h) != 0)
         SDL_GetWindowSize(window, &w, &h);
@@ -155,7 +158,7 @@ bool WindowRun::Frame() {
         // F11 toggles full screen; the canvas keeps its portrait shape
         // with bars at the sides.
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat &&
-            !WebPlatform::InBrowser()) {
+            !WebPlatform::InBrowser() && !Replay::Playing()) {
             fullScreen.Toggle(window);
             UpdateScreenSize(sdlRenderer, window);
         }
@@ -202,6 +205,14 @@ int RunWindow(const AppOptions& options) {
         return 1;
     }
     UpdateScreenSize(run->sdlRenderer, run->window);
+    // A replay sizes the window as the recorded screen was.
+    SDL_Window* window = run->window;
+    Replay::SetSizeHandler([window](int width, int height) {
+        SDL_SetWindowSize(window, width, height);
+        Screen::SetSize(width, height);
+        if (CurrentOptions().safeArea) ApplySafeArea();
+        Loop::MarkDirty();
+    });
     run->renderer = std::make_unique<Renderer>(run->sdlRenderer);
     // The drawing slot draws only a frame whose picture differs from the one
     // on screen; the game's logic still runs every frame.
@@ -229,13 +240,16 @@ int RunWindow(const AppOptions& options) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         if (!r->Frame()) break;
         // A frame that presented with vsync has waited for the display; any
-        // other sleeps out the rest of its sixtieth of a second.
-        if (!(r->presented && r->vsync)) {
+        // other sleeps out the rest of its sixtieth of a second. A replay's
+        // frame lasts as long as the recorded one did.
+        const bool replay = Replay::Playing();
+        if (replay || !(r->presented && r->vsync)) {
+            const double length = replay ? Replay::FrameStep() : Loop::FIXED_DT;
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / r->freq;
-            if (spent < Loop::FIXED_DT)
-                SDL_Delay(static_cast<Uint32>((Loop::FIXED_DT - spent) * 1000.0));
+            if (spent < length) SDL_Delay(static_cast<Uint32>((length - spent) * 1000.0));
         }
     }
+    Replay::SetSizeHandler(nullptr);
     Loop::RemoveSystem(r->drawSystem);
     r->renderer.reset();
     SDL_DestroyRenderer(r->sdlRenderer);
@@ -271,15 +285,51 @@ bool Application::SetUp(const AppOptions& options) {
     return opened;
 }
 
-bool Application::Start(const AppOptions& options, const std::function<bool()>& start) {
+bool Application::Start(const AppOptions& given, const std::function<bool()>& start) {
+    AppOptions options = given;
+    std::string replayError;
+    // A replay runs on a store of its own: a fresh directory, or the one
+    // asked for when it holds no store yet.
+    if (!options.replay.empty()) {
+        options.dataDir = Replay::PlaybackDataDir(options.dataDir, replayError);
+        if (options.dataDir.empty()) {
+            Log::Error("The replay cannot start: " + replayError);
+            Replay::Reset();
+            return false;
+        }
+    }
     // One process per data directory, before anything in it is read. A
     // headless run may wait for the directory as long as it was told to; a
     // window never waits.
-    if (!DataDirLock::Acquire(DataDirOf(options), Headless(options) ? options.lockWait : 0))
+    if (!DataDirLock::Acquire(DataDirOf(options), Headless(options) ? options.lockWait : 0)) {
+        Replay::Reset();
         return false;
+    }
+    if (!options.replay.empty() && !Replay::WriteRecordedStore(DataDirOf(options), replayError)) {
+        Log::Error("The replay cannot start: " + replayError);
+        Replay::Reset();
+        return false;
+    }
+    if (!options.record.empty()) Replay::NoteStartStore(DataDirOf(options));
     // A store the game may not read is not its own to replace.
     if (!SetUp(options)) {
         Log::Error("The game stops: the player's record cannot be read");
+        Replay::Reset();
+        return false;
+    }
+    // The clock and the frames of a replay or a recording start here.
+    if (!options.replay.empty()) {
+        Replay::BeginPlaying();
+        Replay::SetSizeHandler([](int width, int height) {
+            Screen::SetSize(width, height);
+            if (CurrentOptions().safeArea) ApplySafeArea();
+        });
+    }
+    if (!options.record.empty() &&
+        !Replay::BeginRecording(options.record, PAIRLINK_VERSION, !CurrentOptions().headless,
+                                replayError)) {
+        Log::Error("The game stops: " + replayError);
+        Shutdown();
         return false;
     }
     std::string fontError;
@@ -313,11 +363,17 @@ int Application::RunLoop() {
     // A stop signal during the start: nothing more runs.
     if (StopSignals::Pending()) return StopSignals::ExitStatus();
     if (!options.script.empty()) return RunScript(options.script);
+    // A replay runs to its last recorded frame (its loop quits there).
+    if (Replay::Playing() && options.headless)
+        return Replay::Finished() ? 0 : RunHeadless(static_cast<int>(Replay::Loaded().frames));
+    if (Replay::Playing() && Replay::Finished()) return 0;
     if (options.headless) return RunHeadless(options.frames < 0 ? 60 : options.frames);
     return RunWindow(options);
 }
 
 void Application::Shutdown(bool exiting) {
+    Replay::End();
+    Replay::Reset();
     // The engine ends in its order (the offscreen target, the fonts, the mixer,
     // ...); a sound device kept for the exit stays open.
     if (exiting) Audio::ShutdownForExit();
@@ -337,6 +393,9 @@ int Application::Run(const AppOptions& options, const std::function<bool()>& sta
     }
     if (!Start(options, start)) return 1;
     int code = RunLoop();
+    // A replay that left another store than the recorded one says so.
+    const int replayCode = Replay::End();
+    if (code == 0) code = replayCode;
     Shutdown(true);
     if (StopSignals::Pending()) {
         Log::Info("Stopped by signal " + std::to_string(StopSignals::Pending()));

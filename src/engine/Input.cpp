@@ -11,6 +11,7 @@
 #include "engine/EngineContext.h"
 #include "engine/Log.h"
 #include "engine/Loop.h"
+#include "engine/Replay.h"
 #include "engine/Screen.h"
 
 namespace engine {
@@ -95,6 +96,40 @@ bool ValidButton(int button) {
 
 bool ContainsKey(const std::set<int32_t>& keys, KeyCode key) {
     return keys.count(static_cast<int32_t>(key)) > 0;
+}
+
+using ReplayKind = ReplayEntry::Kind;
+constexpr std::pair<QueuedEvent::Kind, ReplayKind> REPLAY_KINDS[] = {
+    {QueuedEvent::Kind::BUTTON_DOWN, ReplayKind::POINTER_DOWN},
+    {QueuedEvent::Kind::BUTTON_UP, ReplayKind::POINTER_UP},
+    {QueuedEvent::Kind::MOVE, ReplayKind::POINTER_MOVE},
+    {QueuedEvent::Kind::KEY_DOWN, ReplayKind::KEY_DOWN},
+    {QueuedEvent::Kind::KEY_UP, ReplayKind::KEY_UP},
+};
+
+ReplayEntry ToReplay(const QueuedEvent& e) {
+    ReplayEntry entry;
+    for (const auto& [queued, replayed] : REPLAY_KINDS)
+        if (queued == e.kind) entry.kind = replayed;
+    entry.button = e.button;
+    entry.x = e.pixel.x;
+    entry.y = e.pixel.y;
+    entry.key = e.key;
+    return entry;
+}
+
+std::vector<QueuedEvent> FromReplay(const std::vector<ReplayEntry>& entries) {
+    std::vector<QueuedEvent> events;
+    for (const ReplayEntry& entry : entries) {
+        QueuedEvent e;
+        for (const auto& [queued, replayed] : REPLAY_KINDS)
+            if (replayed == entry.kind) e.kind = queued;
+        e.button = entry.button;
+        e.pixel = {entry.x, entry.y};
+        e.key = entry.key;
+        events.push_back(e);
+    }
+    return events;
 }
 
 }  // namespace
@@ -280,6 +315,11 @@ void Input::ProcessFrame() {
     // belongs to the next frame.
     std::vector<QueuedEvent> events = std::move(s.queue);
     s.queue.clear();
+    // A replay feeds the recorded input instead of what came in.
+    if (Replay::Playing())
+        events = FromReplay(Replay::TakeInput());
+    else if (Replay::Recording())
+        for (const QueuedEvent& e : events) Replay::Note(ToReplay(e));
     for (const QueuedEvent& e : events) {
         switch (e.kind) {
             case QueuedEvent::Kind::BUTTON_DOWN:

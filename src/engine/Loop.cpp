@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/EngineContext.h"
+#include "engine/Replay.h"
 #include "engine/Tasks.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -84,6 +85,8 @@ void Loop::RemoveSystem(int id) {
 }
 
 void Loop::Frame(double dt) {
+    // A replay decides how long each frame lasts; a recording writes it down.
+    dt = Replay::BeginFrame(dt, FIXED_DT);
     Time::BeginFrame(dt);
     World::SetInFrame(true);
     RunSlot(FrameSlot::INPUT);
@@ -101,6 +104,7 @@ void Loop::Frame(double dt) {
     RunSlot(FrameSlot::DESTROY);
     World::ProcessDestruction();
     World::SetInFrame(false);
+    if (Replay::Finished()) Quit();
 }
 
 void Loop::Step(int frames) {

@@ -1,9 +1,11 @@
 #include "services/native/AdsManager.h"
 
 #include <utility>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Loop.h"
+#include "engine/Replay.h"
 #include "services/native/DesktopBridge.h"
 #include "services/native/NativeCallbacks.h"
 
@@ -117,7 +119,22 @@ void AdsManager::ListenToNative() {
 }
 
 void AdsManager::DeliverNativeCalls() {
-    for (NativeCallbacks::Call& call : NativeCallbacks::Take()) {
+    std::vector<NativeCallbacks::Call> calls = NativeCallbacks::Take();
+    // A replay delivers the recorded reports instead of what came in.
+    if (engine::Replay::Playing()) {
+        calls.clear();
+        for (engine::ReplayEntry& entry : engine::Replay::TakeCalls())
+            calls.push_back({std::move(entry.name), std::move(entry.arg)});
+    } else if (engine::Replay::Recording()) {
+        for (const NativeCallbacks::Call& call : calls) {
+            engine::ReplayEntry entry;
+            entry.kind = engine::ReplayEntry::Kind::CALL;
+            entry.name = call.method;
+            entry.arg = call.arg;
+            engine::Replay::Note(std::move(entry));
+        }
+    }
+    for (NativeCallbacks::Call& call : calls) {
         AdsManager* ads = instance.Get();
         if (!ads) {
             engine::Log::Warning("No AdsManager for the native call: " + call.method);
