@@ -150,8 +150,9 @@ void pairlink_host_key(int key);
 void pairlink_host_resize(int width, int height);
 
 /* The safe area's insets from each edge, in screen pixels (a notch, rounded
- * corners, the system bars), as the --safe-area option gives them. Before
- * start the insets are kept for the next start and win over --safe-area. */
+ * corners, the system bars), as the --safe-area option gives them; negative
+ * values count as 0. They hold until the run stops; given before start, they
+ * hold for the next run and win over --safe-area. */
 void pairlink_host_safe_area(int left, int top, int right, int bottom);
 
 /* The app goes to the background: the player's record and the preference

@@ -134,6 +134,7 @@ extern "C" void pairlink_host_stop(void) {
     if (!h.running) return;
     h.running = false;
     h.paused = false;
+    h.insets.reset();
     DropReports("A native report the last frame did not take is dropped: ");
     StopGame();
     h.clock.reset();
