@@ -2,7 +2,6 @@
 // the game, hands in its window and input, runs the frames and stops it.
 #include "pairlink/host.h"
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,29 +23,6 @@
 
 namespace {
 
-// The wall clock as the game sees it under a host: the real one, less the
-// time the app spent in the background.
-class HostClock : public engine::IClock {
-  public:
-    int64_t NowTicks() override {
-        const int64_t now = real.NowTicks();
-        return now - away - (pausedAt ? now - *pausedAt : 0);
-    }
-    void Pause() {
-        if (!pausedAt) pausedAt = real.NowTicks();
-    }
-    void Resume() {
-        if (!pausedAt) return;
-        away += real.NowTicks() - *pausedAt;
-        pausedAt.reset();
-    }
-
-  private:
-    engine::SystemClock real;
-    int64_t away = 0;
-    std::optional<int64_t> pausedAt;
-};
-
 // What the host set, kept across runs, and the state of the current run.
 struct HostState {
     void* window = nullptr;
@@ -57,7 +33,9 @@ struct HostState {
 
     bool running = false;
     bool paused = false;
-    std::shared_ptr<HostClock> clock;  // null with the virtual clock
+    // The wall clock less the time the app spent in the background; null
+    // with the virtual clock.
+    std::shared_ptr<engine::PausableClock> clock;
 };
 
 HostState& Host() {
@@ -109,7 +87,7 @@ extern "C" int pairlink_host_start(int argc, const char* const* argv) {
     // Headless the clock is the virtual one, which moves only with the frames.
     h.clock.reset();
     if (!options.headless && options.script.empty()) {
-        h.clock = std::make_shared<HostClock>();
+        h.clock = std::make_shared<engine::PausableClock>(std::make_shared<engine::SystemClock>());
         engine::Time::SetClock(h.clock);
     }
     h.running = true;

@@ -31,6 +31,7 @@ class HostWindowTest : public ::testing::Test {
     void TearDown() override {
         pairlink_host_stop();
         pairlink_host_set_window(nullptr);
+        pairlink_host_set_native_window(nullptr);
         pairlink_host_open_own_window(0);
         pairlink_host_use_sdl_events(0);
         std::error_code ec;
@@ -112,6 +113,19 @@ TEST_F(HostWindowTest, TheGameDrawsIntoTheHostsWindowRunAfterRunAndLeavesItTheHo
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO)) << "the game's share of the video is given back";
     }
+}
+
+TEST_F(HostWindowTest, AWindowTheGameCannotDrawIntoStartsNothing) {
+    // SDL's dummy video reaches no native window.
+    int handle = 0;
+    ASSERT_EQ(pairlink_host_set_native_window(&handle), 0);
+    EXPECT_EQ(Start(), 1);
+    EXPECT_EQ(pairlink_host_frame(1.0 / 60), 0);
+    EXPECT_FALSE(engine::EngineContext::Running()) << "nothing of the start is left";
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+    ASSERT_EQ(pairlink_host_set_native_window(nullptr), 0);
+    ASSERT_EQ(Start(), 0) << "the data directory is free for the next start";
+    EXPECT_EQ(pairlink_host_frame(1.0 / 60), 1);
 }
 
 TEST_F(HostWindowTest, SdlsQueueIsTheGamesOnlyWhenTheHostLetsIt) {
