@@ -102,7 +102,8 @@ void pairlink_host_stop(void);
  * draws on the main loop's thread, inside pairlink_host_frame. */
 
 /* An SDL_Window* the host made with SDL_CreateWindow. The game draws with the
- * window's SDL renderer when it has one (and presents it), else makes its own
+ * window's SDL renderer when it has one (and presents it; the host resets the
+ * renderer's draw state before drawing with it itself), else makes its own
  * and destroys it at stop; the window itself stays the host's. NULL: none. */
 int pairlink_host_set_window(void* sdl_window);
 
