@@ -32,6 +32,8 @@ class GameManager : public PersistentSingleton<GameManager> {
     // made, and repaired), the lobby form, the background music. Later calls
     // return at once.
     void Init();
+    // The next run loads the configuration again (the one-time start is per run).
+    static void ForgetConfiguration() { configurationLoaded = false; }
 
   protected:
     void Start() override;

@@ -5,19 +5,33 @@
 
 #include "app/Autoplay.h"
 #include "app/DemoScreen.h"
+#include "app/GameHooks.h"
 #include "app/GameManager.h"
 #include "app/GameWiring.h"
 #include "app/HallController.h"
 #include "app/StartupMeasure.h"
 #include "board/GameUI.h"
+#include "core/Config.h"
+#include "core/IndexManager.h"
+#include "core/MessageCenter.h"
+#include "core/Singleton.h"
+#include "core/iResourceManager.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Prefs.h"
 #include "engine/Replay.h"
 #include "engine/World.h"
+#include "progress/GalleryModel.h"
+#include "progress/SaveModel.h"
 #include "screens/LoadingScene.h"
+#include "services/AudioManager.h"
+#include "services/TaskRunner.h"
+#include "services/Toast.h"
 #include "services/native/AdsManager.h"
 #include "services/native/DesktopBridge.h"
+#include "services/native/DesktopVideoOverlay.h"
+#include "ui/PopUpManager.h"
+#include "ui/UIMaskMgr.h"
 
 int ReadCommandLine(const std::vector<std::string>& args, engine::AppOptions& options,
                     GameOptions& game) {
@@ -171,4 +185,31 @@ std::function<bool()> GameStarter(const GameOptions& game) {
         GameUI::StartAtLevel(level);
         return true;
     };
+}
+
+void StopGame() {
+    // What reaches into the engine goes while it still runs.
+    Autoplay::Remove();
+    iResourceManager::UnLoad();
+    engine::Application::Shutdown();
+    // The game's own statics: nothing here touches the engine any more.
+    ResetHooks();
+    MessageCenter::RemoveAllMsgListener();
+    SaveModel::player.reset();
+    GalleryModel::Reset();
+    Config::Destory();
+    IndexManager::Destory();
+    PopUpManager::Destory();
+    GameManager::ForgetConfiguration();
+    AllSceneSingletonSet::_ddolObjects.clear();
+    UIMaskMgr::_Instance.Reset();
+    AdsManager::instance.Reset();
+    AdsManager::_androidBridge.reset();
+    TaskRunner::instance.Reset();
+    Toast::current.Reset();
+    DesktopVideoOverlay::current.Reset();
+    DesktopBridge::ClearRequests();
+    DesktopBridge::SetMode(DesktopBridge::Mode::MANUAL);
+    AudioManager::playedEffects.clear();
+    AudioManager::droppedEffects = 0;
 }

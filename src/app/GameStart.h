@@ -24,3 +24,10 @@ int ReadReplay(engine::AppOptions& options, GameOptions& game);
 // configuration and the player record (false, with the message on standard
 // error, when the configuration cannot serve) and opens the first screen.
 std::function<bool()> GameStarter(const GameOptions& game);
+
+// Ends a run that GameStarter began (its scenes, forms, tweens, tasks, timers,
+// sounds and the self-playing driver, then the engine) and forgets everything
+// the run left in the game's own statics: the record, the configuration, the
+// hooks, the message listeners, the native side's fetched object and the
+// stand-in's requests. A later start then begins as the first one did.
+void StopGame();

@@ -137,13 +137,22 @@ struct WindowRun {
     Uint64 last = 0;
     FullScreen fullScreen;
 
+    // A host's window or renderer is left to the host when the run ends.
+    bool ownsWindow = true;
+    bool ownsRenderer = true;
+
     // One frame: the window's events, the game's frame, the picture when it
     // changed. False once the run is to end.
     bool Frame();
+    // The window's events into the input; true when there were any.
+    bool ReadEvents();
+    // The game's frame of dt seconds and the picture when it changed.
+    void Step(double dt);
+    // The drawing slot out of the loop and what the run made let go.
+    void Close();
 };
 
-bool WindowRun::Frame() {
-    Input::BeginFrame();
+bool WindowRun::ReadEvents() {
     SDL_Event e;
     bool polled = false;
     while (SDL_PollEvent(&e)) {
@@ -171,17 +180,77 @@ bool WindowRun::Frame() {
             e.type == SDL_RENDER_DEVICE_RESET)
             Loop::MarkDirty();
     }
+    return polled;
+}
+
+void WindowRun::Step(double dt) {
+    Loop::Frame(dt);
+    presented = drew;
+    if (drew) SDL_RenderPresent(sdlRenderer);
+    drew = false;
+}
+
+bool WindowRun::Frame() {
+    Input::BeginFrame();
+    const bool polled = ReadEvents();
     if (Loop::QuitRequested()) return false;
     const Uint64 now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - last) / freq;
     last = now;
     if (dt > 0.1) dt = 0.1;
-    Loop::Frame(dt);
-    presented = drew;
-    if (polled || drew) WebPlatform::FrameActive();
-    if (drew) SDL_RenderPresent(sdlRenderer);
-    drew = false;
+    Step(dt);
+    if (polled || presented) WebPlatform::FrameActive();
     return !Loop::QuitRequested();
+}
+
+void WindowRun::Close() {
+    if (drawSystem) Loop::RemoveSystem(drawSystem);
+    drawSystem = 0;
+    renderer.reset();
+    if (ownsRenderer && sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+    if (ownsWindow && window) SDL_DestroyWindow(window);
+    sdlRenderer = nullptr;
+    window = nullptr;
+}
+
+// Draws the game into an open window: the renderer (the window's own when it
+// has one), the screen size and the drawing slot. False, with the reason in
+// the log, when no renderer can be had.
+bool PrepareWindowRun(WindowRun& run) {
+    run.sdlRenderer = SDL_GetRenderer(run.window);
+    run.ownsRenderer = !run.sdlRenderer;
+    if (!run.sdlRenderer) run.sdlRenderer = CreateWindowRenderer(run.window, run.vsync);
+    if (!run.sdlRenderer) {
+        Log::Error(std::string("No renderer for the window: ") + SDL_GetError());
+        return false;
+    }
+    UpdateScreenSize(run.sdlRenderer, run.window);
+    run.renderer = std::make_unique<Renderer>(run.sdlRenderer);
+    // The drawing slot draws only a frame whose picture differs from the one
+    // on screen; the game's logic still runs every frame.
+    WindowRun* r = &run;
+    r->drawSystem = Loop::AddSystem(FrameSlot::DRAW, [r] {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r->sdlRenderer, &w, &h);
+        const bool changed = r->watch.Changed(w, h, r->renderer->clearColor);
+        if (!changed && !Loop::IsDirty()) return;
+        Loop::ClearDirty();
+        r->renderer->DrawScene();
+        r->drew = true;
+    });
+    // The window starts with nothing on it.
+    Loop::MarkDirty();
+    return true;
+}
+
+// The window a host drives, and the SDL parts the engine started for it.
+struct HostedState {
+    std::unique_ptr<WindowRun> run;
+    Uint32 startedSystems = 0;
+};
+HostedState& Hosted() {
+    static HostedState state;
+    return state;
 }
 
 int RunWindow(const AppOptions& options) {
@@ -198,13 +267,10 @@ int RunWindow(const AppOptions& options) {
         Log::Error(std::string("The window could not be opened: ") + SDL_GetError());
         return 1;
     }
-    run->sdlRenderer = CreateWindowRenderer(run->window, run->vsync);
-    if (!run->sdlRenderer) {
-        Log::Error(std::string("No renderer for the window: ") + SDL_GetError());
+    if (!PrepareWindowRun(*run)) {
         SDL_DestroyWindow(run->window);
         return 1;
     }
-    UpdateScreenSize(run->sdlRenderer, run->window);
     // A replay sizes the window as the recorded screen was.
     SDL_Window* window = run->window;
     Replay::SetSizeHandler([window](int width, int height) {
@@ -213,22 +279,7 @@ int RunWindow(const AppOptions& options) {
         if (CurrentOptions().safeArea) ApplySafeArea();
         Loop::MarkDirty();
     });
-    run->renderer = std::make_unique<Renderer>(run->sdlRenderer);
-    // The drawing slot draws only a frame whose picture differs from the one
-    // on screen; the game's logic still runs every frame.
     WindowRun* r = run.get();
-    r->drawSystem = Loop::AddSystem(FrameSlot::DRAW, [r] {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(r->sdlRenderer, &w, &h);
-        const bool changed = r->watch.Changed(w, h, r->renderer->clearColor);
-        if (!changed && !Loop::IsDirty()) return;
-        Loop::ClearDirty();
-        r->renderer->DrawScene();
-        r->drew = true;
-    });
-    // The window starts with nothing on it.
-    Loop::MarkDirty();
-
     r->freq = static_cast<double>(SDL_GetPerformanceFrequency());
     r->last = SDL_GetPerformanceCounter();
     // In the browser the frames are called back from here on.
@@ -250,10 +301,7 @@ int RunWindow(const AppOptions& options) {
         }
     }
     Replay::SetSizeHandler(nullptr);
-    Loop::RemoveSystem(r->drawSystem);
-    r->renderer.reset();
-    SDL_DestroyRenderer(r->sdlRenderer);
-    SDL_DestroyWindow(r->window);
+    r->Close();
     return 0;
 }
 }  // namespace
@@ -335,7 +383,7 @@ bool Application::Start(const AppOptions& given, const std::function<bool()>& st
     std::string fontError;
     if (!Fonts::Init(options.font, fontError)) {
         Log::Error("No usable font: " + fontError);
-        SDL_Quit();
+        Shutdown();
         return false;
     }
     Input::Install();
@@ -374,14 +422,115 @@ int Application::RunLoop() {
 void Application::Shutdown(bool exiting) {
     Replay::End();
     Replay::Reset();
+    // A host's window goes back to the host before the engine ends.
+    CloseHostWindow();
     // The engine ends in its order (the offscreen target, the fonts, the mixer,
     // ...); a sound device kept for the exit stays open.
     if (exiting) Audio::ShutdownForExit();
     EngineContext::Shutdown();
-    if (exiting)
+    if (exiting) {
         SDL_QuitSubSystem(SDL_WasInit(SDL_INIT_EVERYTHING) & ~SDL_INIT_AUDIO);
+        return;
+    }
+    // Only what the engine started: SDL may be the host's too (the sound
+    // device has closed with the engine).
+    if (Hosted().startedSystems) SDL_QuitSubSystem(Hosted().startedSystems);
+    Hosted().startedSystems = 0;
+}
+
+bool Application::OpenHostWindow(const HostWindow& given) {
+    HostedState& h = Hosted();
+    if (h.run) CloseHostWindow();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("Video could not start: ") + SDL_GetError());
+        return false;
+    }
+    h.startedSystems |= SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    auto run = std::make_unique<WindowRun>();
+    if (given.window) {
+        run->window = static_cast<SDL_Window*>(given.window);
+        run->ownsWindow = false;
+    } else if (given.nativeHandle) {
+        // SDL's window over the host's own; destroying it leaves the host's.
+        run->window = SDL_CreateWindowFrom(given.nativeHandle);
+    } else {
+        run->window = SDL_CreateWindow(CurrentIdentity().title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, Options().width, Options().height,
+                                       SDL_WINDOW_RESIZABLE);
+    }
+    if (!run->window) {
+        Log::Error(std::string("The window could not be opened: ") + SDL_GetError());
+        return false;
+    }
+    if (!PrepareWindowRun(*run)) {
+        run->renderer.reset();
+        if (run->ownsWindow) SDL_DestroyWindow(run->window);
+        return false;
+    }
+    h.run = std::move(run);
+    return true;
+}
+
+void Application::CloseHostWindow() {
+    HostedState& h = Hosted();
+    if (!h.run) return;
+    // The drawing slot lives in the engine's loop, which may be gone already.
+    if (!EngineContext::Running()) h.run->drawSystem = 0;
+    h.run->Close();
+    h.run.reset();
+}
+
+bool Application::HasHostWindow() {
+    return Hosted().run != nullptr;
+}
+
+void Application::HostFrame(double dt, bool readEvents) {
+    WindowRun* run = Hosted().run.get();
+    if (readEvents) {
+        if (run) {
+            run->ReadEvents();
+        } else {
+            if (!(Hosted().startedSystems & SDL_INIT_EVENTS)) {
+                if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
+                    Hosted().startedSystems |= SDL_INIT_EVENTS;
+            }
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                Input::HandleEvent(e);
+                if (e.type == SDL_KEYDOWN &&
+                    (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                    Loop::Quit();
+            }
+        }
+        if (Loop::QuitRequested()) return;
+    }
+    if (run)
+        run->Step(dt);
     else
-        SDL_Quit();
+        Loop::Frame(dt);
+}
+
+void Application::Resize(int width, int height) {
+    if (WindowRun* run = Hosted().run.get())
+        UpdateScreenSize(run->sdlRenderer, run->window);
+    else if (width > 0 && height > 0)
+        Screen::SetSize(width, height);
+    ApplySafeArea();
+    Loop::MarkDirty();
+}
+
+void Application::SetSafeAreaInsets(const std::optional<SafeAreaInsets>& insets) {
+    CurrentOptions().safeArea = insets;
+    ApplySafeArea();
+    Loop::MarkDirty();
+}
+
+void Application::ReleaseCaches() {
+    if (WindowRun* run = Hosted().run.get())
+        if (run->renderer) run->renderer->ClearCaches();
+    Renderer::ReleaseOffscreen();
+    Assets::UnloadUnusedAssets();
+    Loop::MarkDirty();
 }
 
 int Application::Run(const AppOptions& options, const std::function<bool()>& start) {

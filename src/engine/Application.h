@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/App.h"
@@ -38,6 +39,36 @@ class Application {
     // (DataDirLock); SetUp alone does not.
     static bool SetUp(const AppOptions& options);
     static const AppOptions& Options();
+
+    // A window that a host application drives, frame by frame, on its own
+    // thread. window: an SDL_Window the host made (it stays the host's);
+    // else nativeHandle: the host's own window, seen through SDL; else the
+    // engine opens a window of its own at the options' size.
+    struct HostWindow {
+        void* window = nullptr;
+        const void* nativeHandle = nullptr;
+    };
+    // After Start: starts SDL's video (for the engine's share; the host's
+    // stays), takes the window's renderer or makes one, and draws each frame
+    // of HostFrame into it. False, with the reason in the log, when it cannot.
+    static bool OpenHostWindow(const HostWindow& window);
+    // Gives the window back (Shutdown does it too): the engine's renderer and
+    // window, if it made them, are destroyed.
+    static void CloseHostWindow();
+    static bool HasHostWindow();
+    // One frame of dt seconds: readEvents takes SDL's event queue into the
+    // input first (the back key and a quit event end the run, and no frame
+    // runs then); the picture is presented when it changed.
+    static void HostFrame(double dt, bool readEvents);
+    // The screen changed size: with a host window its drawing size is read
+    // again, else the screen takes width x height; the safe area follows.
+    static void Resize(int width, int height);
+    // Insets of the safe area from each edge in pixels (none: the whole
+    // screen); they follow the screen's size from then on.
+    static void SetSafeAreaInsets(const std::optional<SafeAreaInsets>& insets);
+    // Lets go of what is drawn or read again on need: the renderer's
+    // textures, the offscreen target, assets nothing uses.
+    static void ReleaseCaches();
     // Before Run or SetUp: the window title and the default data folder's name.
     static void SetIdentity(const AppIdentity& identity);
 };

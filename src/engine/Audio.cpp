@@ -47,6 +47,9 @@ struct AudioState {
     bool recording = false;       // the "disk" driver writes the mix to a file
     double recordingOrigin = -1;  // mixed seconds at the first followed frame
     bool stalled = false;         // the recording stopped advancing; no more waits
+    // The channels PauseOutput silenced (those paused already stay paused).
+    std::vector<int> held;
+    bool outputPaused = false;
 };
 
 // Output frames mixed since the mixer opened, counted on the audio thread.
@@ -419,6 +422,32 @@ void Audio::Shutdown() {
     s.open = false;
     s.driver.clear();
     s.channelUsed.clear();
+}
+
+void Audio::PauseOutput() {
+    AudioState& s = State();
+    if (s.outputPaused) return;
+    s.outputPaused = true;
+    if (!s.open) return;
+    const int count = Mix_AllocateChannels(-1);
+    for (int channel = 0; channel < count; ++channel)
+        if (Mix_Playing(channel) && !Mix_Paused(channel)) {
+            Mix_Pause(channel);
+            s.held.push_back(channel);
+        }
+}
+
+void Audio::ResumeOutput() {
+    AudioState& s = State();
+    if (!s.outputPaused) return;
+    s.outputPaused = false;
+    if (s.open)
+        for (int channel : s.held) Mix_Resume(channel);
+    s.held.clear();
+}
+
+bool Audio::OutputPaused() {
+    return State().outputPaused;
 }
 
 bool Audio::IsOpen() {

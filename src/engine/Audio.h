@@ -49,6 +49,11 @@ class Audio {
     // afterwards; the process is expected to end.
     static void ShutdownForExit();
     static bool IsOpen();
+    // Silences everything that plays, where it is, until ResumeOutput (an
+    // app in the background); what was paused before stays paused after.
+    static void PauseOutput();
+    static void ResumeOutput();
+    static bool OutputPaused();
     // The name of the SDL audio driver in use, "" when silent.
     static std::string DriverName();
 

@@ -76,10 +76,13 @@ void Log::SetEchoToStderr(bool echo) {
 
 LogCapture::LogCapture() {
     sinkId = Log::AddSink([this](const LogLine& line) { lines.push_back(line); });
+    engineStart = EngineContext::Starts();
 }
 
 LogCapture::~LogCapture() {
-    Log::RemoveSink(sinkId);
+    // A capture may outlive the engine it listened to; it starts none to leave.
+    auto* state = EngineContext::Find<LogState>(EngineContext::Part::LOG);
+    if (state && engineStart == EngineContext::Starts()) state->sinks.erase(sinkId);
 }
 
 bool LogCapture::Contains(std::string_view text) const {

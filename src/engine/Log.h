@@ -52,6 +52,7 @@ class LogCapture {
 
   private:
     std::vector<LogLine> lines;
+    int engineStart = 0;  // the engine whose log it listens to
     int sinkId = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace engine {
 
@@ -33,6 +34,35 @@ class VirtualClock : public IClock {
 
   private:
     int64_t ticks;
+};
+
+// Another clock less the time spent paused: it stands still from Pause to
+// Resume and then goes on from where it stood (an app in the background).
+class PausableClock : public IClock {
+  public:
+    explicit PausableClock(std::shared_ptr<IClock> source) : source(std::move(source)) {}
+    int64_t NowTicks() override {
+        const int64_t now = paused ? pausedAt : source->NowTicks();
+        return now - away;
+    }
+    // A second Pause, or a Resume without one, does nothing.
+    void Pause() {
+        if (paused) return;
+        pausedAt = source->NowTicks();
+        paused = true;
+    }
+    void Resume() {
+        if (!paused) return;
+        away += source->NowTicks() - pausedAt;
+        paused = false;
+    }
+    bool Paused() const { return paused; }
+
+  private:
+    std::shared_ptr<IClock> source;
+    int64_t away = 0;
+    int64_t pausedAt = 0;
+    bool paused = false;
 };
 
 // Game time: advanced by the loop at the start of every frame.

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/EngineContext.h"
 #include "engine/Log.h"
 #include "engine/Loop.h"
 #include "engine/Replay.h"
@@ -113,9 +114,14 @@ void AdsManager::OnJavaMassage(std::string msg) {
 }
 
 void AdsManager::ListenToNative() {
-    static int systemId = 0;
-    if (systemId) return;
-    systemId = engine::Loop::AddSystem(engine::FrameSlot::INPUT, [] { DeliverNativeCalls(); });
+    // Once per engine: a later engine in the same process (a host's next run)
+    // has a loop of its own and listens again.
+    static int listeningEngine = 0;
+    if (listeningEngine && listeningEngine == engine::EngineContext::Starts() &&
+        engine::EngineContext::Running())
+        return;
+    engine::Loop::AddSystem(engine::FrameSlot::INPUT, [] { DeliverNativeCalls(); });
+    listeningEngine = engine::EngineContext::Starts();
 }
 
 void AdsManager::DeliverNativeCalls() {

@@ -61,7 +61,7 @@ class AdsManager : public engine::Component {
     void OnJavaMassage(std::string msg);
 
     // Main loop: hands the native side's calls to the live bridge object at
-    // the start of every frame (done once, later calls do nothing).
+    // the start of every frame (done once per engine, later calls do nothing).
     static void ListenToNative();
     // Main loop: runs every call posted before it began, oldest first; calls
     // posted meanwhile wait for the next frame. A call that no bridge object

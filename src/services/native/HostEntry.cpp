@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/EngineContext.h"
 #include "engine/Log.h"
 #include "pairlink/host.h"
 #include "services/native/AdsManager.h"
@@ -20,7 +21,9 @@ void pairlink_host_set_callbacks(const pairlink_host_callbacks* callbacks) {
             NativeBridge::Install(nullptr);
         // The next request fetches the new native side's bridge object.
         AdsManager::_androidBridge.reset();
-        AdsManager::ListenToNative();
+        // Between runs there is no engine to listen with (and none is started
+        // for it): the bridge object listens when its scene comes.
+        if (engine::EngineContext::Running()) AdsManager::ListenToNative();
     } catch (...) {
         engine::Log::Error("Host callbacks could not be installed");
     }
