@@ -3,10 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "engine/Assets.h"
 #include "engine/Audio.h"
@@ -103,20 +107,78 @@ void UpdateScreenSize(SDL_Renderer* renderer, SDL_Window* window) {
     if (CurrentOptions().safeArea) ApplySafeArea();
 }
 
-SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool& vsync) {
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+// No device node of a graphics card: OpenGL can only be drawn by the processor.
+bool NoGraphicsDevice() {
+#ifdef __linux__
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return false;
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
+// The renderer draws through OpenGL that the processor rasterises (Mesa's
+// llvmpipe or softpipe, SwiftShader): its threads cost more than drawing
+// into the window's pixels ourselves, which redraws only what moved.
+bool OnSoftwareRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+        std::string_view(info.name).find("opengl") == std::string_view::npos)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
+    const unsigned char* name = getString ? getString(GL_RENDERER_NAME) : nullptr;
+    if (!name) return false;
+    std::string lower(reinterpret_cast<const char*>(name));
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* soft :
+         {"llvmpipe", "softpipe", "swiftshader", "software rasterizer", "swrast"})
+        if (lower.find(soft) != std::string::npos) {
+            Log::Info("OpenGL is drawn by the processor here (" + lower + ")");
+            return true;
+        }
+    return false;
+}
+
+// keepsPixels: the renderer draws into the window's own surface, whose
+// pixels stay from one frame to the next and which is shown by rectangles.
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool& vsync, bool& keepsPixels) {
+    // On the desktop the renderer is chosen here unless the player named one.
+    const bool choose = !WebPlatform::InBrowser() && !SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_Renderer* renderer = nullptr;
+    if (!choose || !NoGraphicsDevice()) {
+        renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (renderer && choose && OnSoftwareRasteriser(renderer)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        } else if (!renderer) {
+            Log::Warning(std::string("No accelerated renderer, drawing in software: ") +
+                         SDL_GetError());
+        }
+    }
     if (!renderer) {
-        Log::Warning(std::string("No accelerated renderer, drawing in software: ") +
-                     SDL_GetError());
+        // The window's pixels in memory shown by the X server itself, not
+        // through a texture of an OpenGL renderer.
+        if (!WebPlatform::InBrowser()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     vsync = false;
+    keepsPixels = false;
     SDL_RendererInfo info;
     if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
         vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
-        Log::Info(std::string("Renderer: ") + info.name + (vsync ? " with vsync" : ", 60 Hz cap"));
+        keepsPixels = (info.flags & SDL_RENDERER_SOFTWARE) && !WebPlatform::InBrowser() &&
+                      SDL_GetWindowSurface(window) != nullptr;
+        Log::Info(std::string("Renderer: ") + info.name + (vsync ? " with vsync" : ", 60 Hz cap") +
+                  (keepsPixels ? ", redrawing what changed" : ""));
     }
     return renderer;
 }
@@ -131,6 +193,10 @@ struct WindowRun {
     FrameWatch watch;
     bool drew = false;
     bool vsync = false;
+    // Drawing into the window's surface: only what changed is drawn and shown.
+    bool keepsPixels = false;
+    std::vector<PixelRect> region;
+    std::vector<SDL_Rect> shown;
     bool presented = false;
     int drawSystem = 0;
     double freq = 1;
@@ -150,7 +216,43 @@ struct WindowRun {
     void Step(double dt);
     // The drawing slot out of the loop and what the run made let go.
     void Close();
+    // The scene, where it changed since the picture on screen.
+    void Draw();
+    void Present();
 };
+
+void WindowRun::Draw() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+    const bool changed = watch.Changed(w, h, renderer->clearColor);
+    if (!changed && !Loop::IsDirty()) return;
+    const bool lost = Loop::IsDirty();
+    Loop::ClearDirty();
+    if (!keepsPixels) {
+        // A GPU's back buffer keeps nothing between frames: all of it, every time.
+        region.assign(1, PixelRect{0, 0, w, h});
+        renderer->DrawRegion(watch.List(), region, {});
+        drew = true;
+        return;
+    }
+    renderer->SetSurface(SDL_GetWindowSurface(window));
+    region = renderer->DrawChanges(watch, lost);
+    drew = !region.empty();
+}
+
+void WindowRun::Present() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+    if (!keepsPixels || (region.size() == 1 && region[0] == PixelRect{0, 0, w, h})) {
+        SDL_RenderPresent(sdlRenderer);
+        return;
+    }
+    SDL_RenderFlush(sdlRenderer);
+    shown.clear();
+    for (const PixelRect& r : region) shown.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+    if (SDL_UpdateWindowSurfaceRects(window, shown.data(), static_cast<int>(shown.size())) != 0)
+        SDL_RenderPresent(sdlRenderer);
+}
 
 bool WindowRun::ReadEvents() {
     SDL_Event e;
@@ -186,7 +288,7 @@ bool WindowRun::ReadEvents() {
 void WindowRun::Step(double dt) {
     Loop::Frame(dt);
     presented = drew;
-    if (drew) SDL_RenderPresent(sdlRenderer);
+    if (drew) Present();
     drew = false;
 }
 
@@ -219,25 +321,22 @@ void WindowRun::Close() {
 bool PrepareWindowRun(WindowRun& run) {
     run.sdlRenderer = SDL_GetRenderer(run.window);
     run.ownsRenderer = !run.sdlRenderer;
-    if (!run.sdlRenderer) run.sdlRenderer = CreateWindowRenderer(run.window, run.vsync);
+    // A renderer the host made draws whole frames; one of ours may draw only
+    // what changed into the window's own pixels.
+    run.keepsPixels = false;
+    if (!run.sdlRenderer)
+        run.sdlRenderer = CreateWindowRenderer(run.window, run.vsync, run.keepsPixels);
     if (!run.sdlRenderer) {
         Log::Error(std::string("No renderer for the window: ") + SDL_GetError());
         return false;
     }
     UpdateScreenSize(run.sdlRenderer, run.window);
-    run.renderer = std::make_unique<Renderer>(run.sdlRenderer);
+    run.renderer = std::make_unique<Renderer>(
+        run.sdlRenderer, run.keepsPixels ? SDL_GetWindowSurface(run.window) : nullptr);
     // The drawing slot draws only a frame whose picture differs from the one
     // on screen; the game's logic still runs every frame.
     WindowRun* r = &run;
-    r->drawSystem = Loop::AddSystem(FrameSlot::DRAW, [r] {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(r->sdlRenderer, &w, &h);
-        const bool changed = r->watch.Changed(w, h, r->renderer->clearColor);
-        if (!changed && !Loop::IsDirty()) return;
-        Loop::ClearDirty();
-        r->renderer->DrawScene();
-        r->drew = true;
-    });
+    r->drawSystem = Loop::AddSystem(FrameSlot::DRAW, [r] { r->Draw(); });
     // The window starts with nothing on it.
     Loop::MarkDirty();
     return true;

@@ -236,8 +236,40 @@ Matrix4 Transform::LocalMatrix() const {
 }
 
 Matrix4 Transform::LocalToWorldMatrix() const {
-    Matrix4 m = LocalMatrix();
-    for (const Transform* p = _parent; p; p = p->_parent) m = p->LocalMatrix() * m;
+    // The chain up to the root, its rectangles' sizes worked out once each
+    // from the top down (each asking its parent's would climb the chain again).
+    constexpr int MAX_DEPTH = 48;
+    const Transform* chain[MAX_DEPTH];
+    int depth = 0;
+    for (const Transform* t = this; t; t = t->_parent) {
+        if (depth == MAX_DEPTH) {
+            Matrix4 m = LocalMatrix();
+            for (const Transform* p = _parent; p; p = p->_parent) m = p->LocalMatrix() * m;
+            return m;
+        }
+        chain[depth++] = t;
+    }
+    Vector3 local[MAX_DEPTH];
+    Vector2 size;
+    Rect parentRect;
+    bool inRect = false;  // the node above is a rectangle
+    for (int i = depth - 1; i >= 0; --i) {
+        const auto* rect = dynamic_cast<const AnchoredRect*>(chain[i]);
+        if (!rect) {
+            local[i] = chain[i]->GetLocalPosition();
+            inRect = false;
+            continue;
+        }
+        const Vector2 ref = inRect ? rect->ReferenceIn(parentRect) : Vector2{0, 0};
+        local[i] = {ref.x + rect->anchoredPosition.x, ref.y + rect->anchoredPosition.y,
+                    chain[i]->_localPosition.z};
+        size = rect->SizeUnder(inRect ? size : Vector2{0, 0});
+        parentRect = rect->RectOf(size);
+        inRect = true;
+    }
+    Matrix4 m = Matrix4::TRS(local[0], _localEuler, _localScale);
+    for (int i = 1; i < depth; ++i)
+        m = Matrix4::TRS(local[i], chain[i]->_localEuler, chain[i]->_localScale) * m;
     return m;
 }
 
@@ -327,10 +359,13 @@ Vector2 AnchoredRect::ParentSize() const {
     return parent ? parent->GetSize() : Vector2{0, 0};
 }
 
-Vector2 AnchoredRect::GetSize() const {
-    Vector2 ps = ParentSize();
+Vector2 AnchoredRect::SizeUnder(Vector2 ps) const {
     return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
             ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+}
+
+Vector2 AnchoredRect::GetSize() const {
+    return SizeUnder(ParentSize());
 }
 
 void AnchoredRect::SetSize(Vector2 size) {
@@ -339,16 +374,22 @@ void AnchoredRect::SetSize(Vector2 size) {
                  size.y - ps.y * (anchorMax.y - anchorMin.y)};
 }
 
-Rect AnchoredRect::GetRect() const {
-    Vector2 size = GetSize();
+Rect AnchoredRect::RectOf(Vector2 size) const {
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Rect AnchoredRect::GetRect() const {
+    return RectOf(GetSize());
 }
 
 // The point, in the parent's space, that the anchored position is measured from.
 Vector2 AnchoredRect::AnchorReference() const {
     auto* parent = dynamic_cast<const AnchoredRect*>(GetParent());
     if (!parent) return {0, 0};
-    Rect pr = parent->GetRect();
+    return ReferenceIn(parent->GetRect());
+}
+
+Vector2 AnchoredRect::ReferenceIn(Rect pr) const {
     Vector2 minPos{pr.x + pr.width * anchorMin.x, pr.y + pr.height * anchorMin.y};
     Vector2 maxPos{pr.x + pr.width * anchorMax.x, pr.y + pr.height * anchorMax.y};
     return {minPos.x + (maxPos.x - minPos.x) * pivot.x, minPos.y + (maxPos.y - minPos.y) * pivot.y};

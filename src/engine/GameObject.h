@@ -204,8 +204,14 @@ class AnchoredRect : public Transform {
     void Configure(const Json& fields, TemplateContext& context) override;
 
   private:
+    friend class Transform;
     Vector2 ParentSize() const;
     Vector2 AnchorReference() const;
+    // The size under a parent rectangle of parentSize (none: 0 x 0), the
+    // rectangle of a size, and the anchor reference inside a parent's rectangle.
+    Vector2 SizeUnder(Vector2 parentSize) const;
+    Rect RectOf(Vector2 size) const;
+    Vector2 ReferenceIn(Rect parent) const;
 };
 
 // An object of the scene tree: name, tag, layer, active flag, one transform

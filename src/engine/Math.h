@@ -98,6 +98,17 @@ struct Matrix4 {
         return ry * rx * rz;
     }
     static Matrix4 TRS(Vector3 t, Vector3 euler, Vector3 s) {
+        // Unturned (most of a scene): the very values the products give.
+        if (euler.x == 0 && euler.y == 0 && euler.z == 0) {
+            Matrix4 r;
+            r.m[0][0] = s.x;
+            r.m[1][1] = s.y;
+            r.m[2][2] = s.z;
+            r.m[0][3] = t.x;
+            r.m[1][3] = t.y;
+            r.m[2][3] = t.z;
+            return r;
+        }
         return Translate(t) * Rotate(euler) * Scale(s);
     }
 

@@ -164,8 +164,20 @@ void DirectTarget::SetClip(const SDL_Rect* clip) {
     if (_surface) _clip = EffectiveClip(_surface->w, _surface->h, clip);
 }
 
+void DirectTarget::SetCut(const SDL_Rect* cut) {
+    _cutting = cut != nullptr;
+    if (cut) _cut = *cut;
+}
+
+bool DirectTarget::Cut(SDL_Rect& area) const {
+    if (!_cutting) return area.w > 0 && area.h > 0;
+    return SDL_IntersectRect(&area, &_cut, &area) == SDL_TRUE;
+}
+
 void DirectTarget::ApplyClip() {
-    SDL_SetClipRect(_surface, &_clip);
+    SDL_Rect clip = _clip;
+    if (!Cut(clip)) clip = {0, 0, 0, 0};
+    SDL_SetClipRect(_surface, &clip);
 }
 
 DirectTarget::Outcome DirectTarget::CopyStretched(SDL_Surface* pixels, const void* texture,
@@ -202,7 +214,7 @@ DirectTarget::Outcome DirectTarget::CopyStretched(SDL_Surface* pixels, const voi
     }
     const Piece* piece = FindPiece(pixels, {texture, from.x, from.y, from.w, from.h, to.w, to.h});
     if (!piece) return Outcome::USE_SDL;
-    if (area.w <= 0 || area.h <= 0) return Outcome::DONE;
+    if (area.w <= 0 || area.h <= 0 || !Cut(area)) return Outcome::DONE;
     // Without modulations or blending, SDL stretches straight into the target
     // (same format) or converts on the way (others): a plain copy of the piece.
     const SDL_Color applied = complex ? mod : SDL_Color{255, 255, 255, 255};
@@ -215,9 +227,9 @@ DirectTarget::Outcome DirectTarget::CopyStretched(SDL_Surface* pixels, const voi
     }
     SetMods(piece->surface, applied, mode);
     if (inside) {
-        SDL_Rect at = to;
-        SDL_Rect all{0, 0, to.w, to.h};
-        SDL_LowerBlit(piece->surface, &all, _surface, &at);
+        SDL_Rect at = area;
+        SDL_Rect part{area.x - to.x, area.y - to.y, area.w, area.h};
+        SDL_LowerBlit(piece->surface, &part, _surface, &at);
     } else {
         ApplyClip();
         SDL_Rect at = d;
@@ -231,7 +243,7 @@ DirectTarget::Outcome DirectTarget::FillBlended(SDL_FRect rect, SDL_Color color)
     SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y),
                std::max(static_cast<int>(rect.w), 1), std::max(static_cast<int>(rect.h), 1)};
     SDL_Rect area;
-    if (!SDL_IntersectRect(&r, &_clip, &area)) return Outcome::DONE;
+    if (!SDL_IntersectRect(&r, &_clip, &area) || !Cut(area)) return Outcome::DONE;
     const Kernel* kernel = FillKernel(color);
     if (!kernel) return Outcome::USE_SDL;
     Apply(*kernel, area);

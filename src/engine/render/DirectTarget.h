@@ -33,6 +33,10 @@ class DirectTarget {
 
     // The renderer's clip rectangle (null: none), as SDL_RenderSetClipRect takes it.
     void SetClip(const SDL_Rect* clip);
+    // A further cut (null: none) applied only to what is put down: pictures
+    // are stretched as under the clip alone, so a part of the target drawn
+    // again under a cut gets the very pixels drawing all of it gives.
+    void SetCut(const SDL_Rect* cut);
 
     enum class Outcome {
         DONE,    // drawn (or nothing to draw), as SDL would have
@@ -102,10 +106,14 @@ class DirectTarget {
     void Fit(Kernel& kernel) const;
     void Apply(const Kernel& kernel, SDL_Rect area);
     void ApplyClip();
+    // Cuts area to the cut; false when nothing is left.
+    bool Cut(SDL_Rect& area) const;
 
     SDL_Surface* _surface = nullptr;
     bool _usable = false;
     SDL_Rect _clip{};  // the surface's clip for SDL's drawing: the viewport and the clip
+    bool _cutting = false;
+    SDL_Rect _cut{};
     int64_t _frame = 0;
     size_t _pieceBytes = 0;
     std::unordered_map<PieceKey, Piece, PieceHash> _pieces;

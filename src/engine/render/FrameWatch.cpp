@@ -1,5 +1,6 @@
 #include "engine/render/FrameWatch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -87,21 +88,36 @@ void PutText(Writer& w, const Text& text) {
 bool FrameWatch::Changed(int width, int height, Color clearColor) {
     _previous.swap(_record);
     _record.clear();
+    _previousSpans.swap(_spans);
+    _spans.clear();
+    _previousBounds.swap(_bounds);
+    _bounds.clear();
+    _previousWhole.swap(_whole);
+    _whole.clear();
+    _previousBoundsKnown = _boundsKnown;
+    _boundsKnown = false;
+    _previousHeader = _header;
+    _previousValid = _valid;
     _previousSprites.swap(_sprites);
     _sprites.clear();
+    _width = width;
+    _height = height;
     Writer w(_record);
     w.Put(width);
     w.Put(height);
     w.Put(clearColor);
     _list.Build(width, height, true);
-    w.Put(_list.LayerCount());
+    _header = _record.size();
     for (int i = 0; i < _list.LayerCount(); ++i) {
         const DrawLayer& layer = _list.Layer(i);
-        w.Put(layer.unitScale);
-        w.Put(layer.clip);
-        if (layer.clip) w.Put(layer.clipRect);
-        w.Put(layer.items.size());
-        for (const DrawItem& item : layer.items) {
+        for (size_t k = 0; k < layer.items.size(); ++k) {
+            const DrawItem& item = layer.items[k];
+            ItemSpan span{item.graphic, static_cast<uint32_t>(_record.size()), 0, i,
+                          static_cast<int>(k)};
+            // The canvas part with every graphic: a change to it changes them all.
+            w.Put(layer.unitScale);
+            w.Put(layer.clip);
+            if (layer.clip) w.Put(layer.clipRect);
             w.Put(item.toPixel);
             w.Put(item.alpha);
             if (auto* image = dynamic_cast<const Image*>(item.graphic))
@@ -110,12 +126,72 @@ bool FrameWatch::Changed(int width, int height, Color clearColor) {
                 PutText(w, *text);
             else
                 w.Put(Kind::OTHER);
+            span.end = static_cast<uint32_t>(_record.size());
+            _spans.push_back(span);
         }
     }
     const bool changed = !_valid || _record != _previous;
     _valid = true;
     _previousSprites.clear();
+    // The same record: the same graphics in the same places.
+    if (!changed && _previousBoundsKnown) {
+        _bounds.swap(_previousBounds);
+        _whole.swap(_previousWhole);
+        _boundsKnown = true;
+    }
     return changed;
+}
+
+void FrameWatch::Items(const std::vector<unsigned char>& record, const std::vector<ItemSpan>& spans,
+                       const std::vector<PixelRect>* bounds,
+                       const std::vector<unsigned char>* whole,
+                       std::vector<RegionItem>& out) const {
+    out.resize(spans.size());
+    const char* bytes = reinterpret_cast<const char*>(record.data());
+    for (size_t i = 0; i < spans.size(); ++i) {
+        out[i].id = spans[i].graphic;
+        out[i].record = std::string_view(bytes + spans[i].begin, spans[i].end - spans[i].begin);
+        out[i].bounds = bounds && i < bounds->size() ? (*bounds)[i] : PixelRect{};
+        out[i].whole = whole && i < whole->size() && (*whole)[i];
+    }
+}
+
+std::vector<PixelRect> FrameWatch::Region(const BoundsOf& boundsOf, bool whole, size_t maxRects) {
+    const PixelRect target{0, 0, _width, _height};
+    const bool sameHeader =
+        _previousValid && _previousHeader == _header &&
+        std::equal(_record.begin(), _record.begin() + static_cast<std::ptrdiff_t>(_header),
+                   _previous.begin(), _previous.begin() + static_cast<std::ptrdiff_t>(_header));
+    if (_boundsKnown && !whole) return {};  // nothing changed
+    _bounds.assign(_spans.size(), PixelRect{});
+    _whole.assign(_spans.size(), 0);
+    _boundsKnown = true;
+    auto measure = [&](size_t j) {
+        const ItemSpan& s = _spans[j];
+        const DrawLayer& layer = _list.Layer(s.layer);
+        bool whole = false;
+        const PixelRect r = boundsOf(layer.items[static_cast<size_t>(s.index)], layer, whole);
+        _whole[j] = whole;
+        return r;
+    };
+    if (whole || !sameHeader || !_previousBoundsKnown) {
+        for (size_t j = 0; j < _spans.size(); ++j) _bounds[j] = measure(j);
+        return target.Empty() ? std::vector<PixelRect>{} : std::vector<PixelRect>{target};
+    }
+    Items(_previous, _previousSpans, &_previousBounds, &_previousWhole, _before);
+    Items(_record, _spans, nullptr, nullptr, _after);
+    const std::vector<int> pairs = PairUnchanged(_before, _after);
+    for (size_t j = 0; j < _spans.size(); ++j) {
+        if (pairs[j] >= 0) {
+            _bounds[j] = _previousBounds[static_cast<size_t>(pairs[j])];
+            _whole[j] = _previousWhole[static_cast<size_t>(pairs[j])];
+        } else {
+            _bounds[j] = measure(j);
+        }
+        _after[j].bounds = _bounds[j];
+        _after[j].whole = _whole[j];
+    }
+    return ChangedRegion(_before, _after, pairs, _width, _height, maxRects);
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/Screen.h"
 #include "engine/render/DirectTarget.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/FrameWatch.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/SpriteUpload.h"
 #include "engine/render/TextEffects.h"
@@ -96,6 +97,13 @@ size_t Renderer::TextHash::operator()(const TextKey& k) const {
 }
 
 Renderer::Renderer(SDL_Renderer* target, SDL_Surface* surface) : _target(target) {
+    SetSurface(surface);
+}
+
+void Renderer::SetSurface(SDL_Surface* surface) {
+    if (surface == _surface) return;
+    _surface = surface;
+    _direct.reset();
     if (surface) {
         _direct = std::make_unique<DirectTarget>(surface);
         if (!_direct->Usable()) _direct.reset();
@@ -107,6 +115,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::ClearCaches() {
+    ForgetStretched(nullptr);
     for (auto& [key, entry] : _texts)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     _texts.clear();
@@ -117,11 +126,21 @@ void Renderer::ClearCaches() {
 void Renderer::DestroySpriteTexture(SDL_Texture* texture) {
     if (!texture) return;
     if (_direct) _direct->Forget(texture);
+    if (!_stretched.empty()) ForgetStretched(texture);
     SDL_DestroyTexture(texture);
 }
 
 void Renderer::DrawScene() {
     if (!_target) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_target, &w, &h);
+    _list.Build(w, h, true);
+    DrawRegion(_list, {PixelRect{0, 0, w, h}}, {});
+}
+
+bool Renderer::DrawRegion(const DrawList& list, const std::vector<PixelRect>& region,
+                          const std::vector<PixelRect>& itemBounds) {
+    if (!_target) return true;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(_target, &w, &h);
     ++_frame;
@@ -130,33 +149,88 @@ void Renderer::DrawScene() {
     _fast = fastDrawing;
     _width = w;
     _height = h;
-    SetClip(nullptr);
-    _list.Build(w, h, true);
+    const PixelRect target{0, 0, w, h};
+    const bool whole = region.size() == 1 && region[0] == target;
+    const PixelRect* bounds =
+        static_cast<int>(itemBounds.size()) == list.ItemCount() ? itemBounds.data() : nullptr;
     // Under an opaque graphic that fills the target nothing shows, not even the clear.
     int coverLayer = -1, coverItem = -1;
-    const bool covered = _fast && FindCover(coverLayer, coverItem);
-    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
-    if (!covered) {
-        SDL_SetRenderDrawColor(_target, ToByte(clearColor.r), ToByte(clearColor.g),
-                               ToByte(clearColor.b), ToByte(clearColor.a));
-        SDL_RenderClear(_target);
-    }
-    // Plain colour rectangles blend like textures do.
-    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
-    for (int i = 0; i < _list.LayerCount(); ++i) {
-        const int firstDrawn = i < coverLayer    ? std::numeric_limits<int>::max()
-                               : i == coverLayer ? coverItem
-                                                 : 0;
-        DrawCanvasLayer(_list.Layer(i), firstDrawn);
-    }
+    _inRegion = false;
+    _cutStretch = false;
     SetClip(nullptr);
+    const bool covered = _fast && FindCover(list, coverLayer, coverItem);
+    for (size_t pass = 0; pass < region.size(); ++pass) {
+        _region = region[pass].Intersect(target);
+        if (_region.Empty()) continue;
+        _inRegion = !whole;
+        SetClip(nullptr);
+        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
+        if (!covered) {
+            SDL_SetRenderDrawColor(_target, ToByte(clearColor.r), ToByte(clearColor.g),
+                                   ToByte(clearColor.b), ToByte(clearColor.a));
+            if (whole) {
+                SDL_RenderClear(_target);
+            } else {
+                const SDL_Rect r{_region.x0, _region.y0, _region.x1 - _region.x0,
+                                 _region.y1 - _region.y0};
+                SDL_RenderFillRect(_target, &r);
+            }
+        }
+        // Plain colour rectangles blend like textures do.
+        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+        int first = 0;
+        for (int i = 0; i < list.LayerCount(); ++i) {
+            const DrawLayer& layer = list.Layer(i);
+            const int firstDrawn = i < coverLayer    ? std::numeric_limits<int>::max()
+                                   : i == coverLayer ? coverItem
+                                                     : 0;
+            DrawCanvasLayer(layer, firstDrawn, bounds ? bounds + first : nullptr);
+            first += static_cast<int>(layer.items.size());
+        }
+    }
+    _inRegion = false;
+    SetClip(nullptr);
+    if (_cutStretch) {
+        // Pixels that would differ from the whole picture's: all of it, then.
+        DrawRegion(list, {target}, itemBounds);
+        return false;
+    }
     if (_direct) _direct->EndFrame();
     if (_frame % 30 == 0 || _texts.size() > TEXT_TEXTURE_BUDGET) Sweep();
+    return true;
+}
+
+std::vector<PixelRect> Renderer::DrawChanges(FrameWatch& watch, bool whole) {
+    if (_target) SDL_GetRendererOutputSize(_target, &_width, &_height);
+    std::vector<PixelRect> region =
+        watch.Region([this](const DrawItem& item, const DrawLayer& layer,
+                            bool& all) { return Bounds(item, layer, &all); },
+                     whole);
+    if (!region.empty() && !DrawRegion(watch.List(), region, watch.Bounds()))
+        region.assign(1, PixelRect{0, 0, _width, _height});
+    return region;
 }
 
 void Renderer::SetClip(const SDL_Rect* clip) {
-    SDL_RenderSetClipRect(_target, clip);
-    if (_direct) _direct->SetClip(clip);
+    PixelRect r = clip ? PixelRect{clip->x, clip->y, clip->x + clip->w, clip->y + clip->h}
+                       : PixelRect{0, 0, _width, _height};
+    _layerClip = r.Intersect({0, 0, _width, _height});
+    if (_inRegion) r = r.Intersect(_region);
+    _clip = r;
+    // The direct path stretches as it would for the whole target and cuts
+    // only what it then puts down.
+    if (_direct) {
+        _direct->SetClip(clip);
+        const SDL_Rect region{_region.x0, _region.y0, _region.x1 - _region.x0,
+                              _region.y1 - _region.y0};
+        _direct->SetCut(_inRegion ? &region : nullptr);
+    }
+    if (!clip && !_inRegion) {
+        SDL_RenderSetClipRect(_target, nullptr);
+        return;
+    }
+    const SDL_Rect cut{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    SDL_RenderSetClipRect(_target, &cut);
 }
 
 namespace {
@@ -168,13 +242,16 @@ SDL_Rect LayerClip(const DrawLayer& layer) {
 }
 }  // namespace
 
-void Renderer::DrawCanvasLayer(const DrawLayer& layer, int firstDrawn) {
+void Renderer::DrawCanvasLayer(const DrawLayer& layer, int firstDrawn,
+                               const PixelRect* itemBounds) {
     if (layer.clip) {
         const SDL_Rect clip = LayerClip(layer);
         SetClip(&clip);
     } else {
         SetClip(nullptr);
     }
+    // Nothing of this canvas shows in the rectangle drawn.
+    if (_clip.Empty()) return;
     const int count = static_cast<int>(layer.items.size());
     for (int k = 0; k < count; ++k) {
         const DrawItem& item = layer.items[static_cast<size_t>(k)];
@@ -183,8 +260,32 @@ void Renderer::DrawCanvasLayer(const DrawLayer& layer, int firstDrawn) {
             ++_covered;
             continue;
         }
+        if (itemBounds && !itemBounds[k].Intersects(_clip)) continue;
         DrawGraphic(item, layer.unitScale);
     }
+}
+
+PixelRect Renderer::Bounds(const DrawItem& item, const DrawLayer& layer, bool* whole) {
+    if (whole) *whole = false;
+    if (!_target || item.alpha < MIN_ALPHA) return {};
+    PixelRect box;
+    bool all = false;
+    _layerClip = {0, 0, _width, _height};
+    if (layer.clip) {
+        const SDL_Rect c = LayerClip(layer);
+        _layerClip = _layerClip.Intersect({c.x, c.y, c.x + c.w, c.y + c.h});
+    }
+    _measuring = &box;
+    _measuringWhole = &all;
+    DrawGraphic(item, layer.unitScale);
+    _measuring = nullptr;
+    _measuringWhole = nullptr;
+    if (whole) *whole = all;
+    if (layer.clip) {
+        const SDL_Rect c = LayerClip(layer);
+        box = box.Intersect({c.x, c.y, c.x + c.w, c.y + c.h});
+    }
+    return box;
 }
 
 void Renderer::DrawGraphic(const DrawItem& item, float unitScale) {
@@ -194,10 +295,10 @@ void Renderer::DrawGraphic(const DrawItem& item, float unitScale) {
         DrawText(item, *text, unitScale);
 }
 
-bool Renderer::FindCover(int& layerIndex, int& itemIndex) {
+bool Renderer::FindCover(const DrawList& list, int& layerIndex, int& itemIndex) {
     bool found = false;
-    for (int i = 0; i < _list.LayerCount(); ++i) {
-        const DrawLayer& layer = _list.Layer(i);
+    for (int i = 0; i < list.LayerCount(); ++i) {
+        const DrawLayer& layer = list.Layer(i);
         for (int k = 0; k < static_cast<int>(layer.items.size()); ++k)
             if (CoversTarget(layer.items[static_cast<size_t>(k)], layer)) {
                 layerIndex = i;
@@ -404,7 +505,28 @@ void Renderer::Submit(SDL_Texture* texture, const Matrix4& toPixel, Color color,
     if (n == 0 || _mesh.indices.empty()) return;
     const SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     const bool upright = Upright(toPixel);
-    ++_drawn;
+    if (_measuring && !(upright && _mesh.quadsOnly)) {
+        // What the triangles below may touch, with pixels to spare for their
+        // rounding.
+        float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+        for (size_t i = 0; i < n; ++i) {
+            const Vector3 p =
+                toPixel.MultiplyPoint({_mesh.positions[i].x, _mesh.positions[i].y, 0});
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        if (!(x0 <= x1 && y0 <= y1) || !std::isfinite(x0) || !std::isfinite(x1) ||
+            !std::isfinite(y0) || !std::isfinite(y1))
+            return;
+        constexpr float LIMIT = 1 << 24;
+        auto whole = [&](float v) { return static_cast<int>(std::clamp(v, -LIMIT, LIMIT)); };
+        *_measuring = _measuring->Union({whole(std::floor(x0)) - 2, whole(std::floor(y0)) - 2,
+                                         whole(std::ceil(x1)) + 2, whole(std::ceil(y1)) + 2});
+        return;
+    }
+    if (!_measuring) ++_drawn;
     if (upright && _mesh.quadsOnly) {
         SubmitRects(texture, toPixel, c, snap);
         return;
@@ -425,7 +547,9 @@ void Renderer::Submit(SDL_Texture* texture, const Matrix4& toPixel, Color color,
 void Renderer::SubmitRects(SDL_Texture* texture, const Matrix4& toPixel, SDL_Color c, bool snap) {
     int tw = 0, th = 0;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    if (texture) {
+    if (_measuring) {
+        if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    } else if (texture) {
         SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
         SDL_GetTextureBlendMode(texture, &blend);
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
@@ -463,6 +587,34 @@ void Renderer::SubmitRects(SDL_Texture* texture, const Matrix4& toPixel, SDL_Col
             dst.y = top;
         }
         if (dst.w <= 0 || dst.h <= 0) continue;
+        // The whole pixels SDL's software renderer keeps of the target rectangle.
+        const SDL_Rect kept{static_cast<int>(dst.x), static_cast<int>(dst.y),
+                            static_cast<int>(dst.w), static_cast<int>(dst.h)};
+        if (_measuring) {
+            *_measuring = _measuring->Union({kept.x - 1, kept.y - 1,
+                                             static_cast<int>(std::ceil(dst.x + dst.w)) + 1,
+                                             static_cast<int>(std::ceil(dst.y + dst.h)) + 1});
+            if (!texture || !_measuringWhole) continue;
+            const float u0 = std::min(uvA.x, uvB.x), u1 = std::max(uvA.x, uvB.x);
+            const float v0 = std::min(uvA.y, uvB.y), v1 = std::max(uvA.y, uvB.y);
+            const int sx = static_cast<int>(std::lround(u0 * static_cast<float>(tw)));
+            const int sy = static_cast<int>(std::lround(v0 * static_cast<float>(th)));
+            const int sw = static_cast<int>(std::lround(u1 * static_cast<float>(tw))) - sx;
+            const int sh = static_cast<int>(std::lround(v1 * static_cast<float>(th))) - sy;
+            // SDL stretches it sampling from its clipped corner; the direct
+            // path stretches it whole first.
+            const bool stretched = sw != kept.w || sh != kept.h;
+            // A mirrored one, or one its canvas's clip cuts, cannot be
+            // stretched whole ahead.
+            if (stretched && !(direct && _pixels) &&
+                (flip != SDL_FLIP_NONE ||
+                 PixelRect{kept.x, kept.y, kept.x + kept.w, kept.y + kept.h}.Intersect(
+                     _layerClip) !=
+                     PixelRect{kept.x, kept.y, kept.x + kept.w, kept.y + kept.h}.Intersect(
+                         {0, 0, _width, _height})))
+                *_measuringWhole = true;
+            continue;
+        }
         if (!texture) {
             if (direct) {
                 SDL_RenderFlush(_target);
@@ -484,11 +636,90 @@ void Renderer::SubmitRects(SDL_Texture* texture, const Matrix4& toPixel, SDL_Col
                 DirectTarget::Outcome::DONE)
                 continue;
         }
+        if (_inRegion && (flip != SDL_FLIP_NONE || src.w != kept.w || src.h != kept.h)) {
+            const PixelRect r{kept.x, kept.y, kept.x + kept.w, kept.y + kept.h};
+            if (r.Intersect(_layerClip) != r.Intersect(_clip)) {
+                // Cut by the region: stretched whole, then only the part put down,
+                // as SDL does it for a picture reaching past the target's edges.
+                const PixelRect onTarget = r.Intersect({0, 0, _width, _height});
+                SDL_Texture* whole = flip == SDL_FLIP_NONE && r.Intersect(_layerClip) == onTarget
+                                         ? StretchedWhole(texture, src, kept.w, kept.h)
+                                         : nullptr;
+                if (!whole) {
+                    _cutStretch = true;
+                    continue;
+                }
+                SDL_SetTextureBlendMode(whole, blend);
+                SDL_SetTextureColorMod(whole, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(whole, c.a);
+                const SDL_Rect all{0, 0, kept.w, kept.h};
+                SDL_RenderCopy(_target, whole, &all, &kept);
+                continue;
+            }
+        }
         if (flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(_target, texture, &src, &dst);
         else
             SDL_RenderCopyExF(_target, texture, &src, &dst, 0, nullptr,
                               static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+size_t Renderer::StretchHash::operator()(const StretchKey& k) const {
+    size_t h = std::hash<const void*>()(k.texture);
+    for (int v : {k.x, k.y, k.w, k.h, k.width, k.height})
+        h ^= static_cast<size_t>(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+}
+
+SDL_Texture* Renderer::StretchedWhole(SDL_Texture* texture, const SDL_Rect& src, int width,
+                                      int height) {
+    const StretchKey key{texture, src.x, src.y, src.w, src.h, width, height};
+    if (auto it = _stretched.find(key); it != _stretched.end()) {
+        it->second.lastUsed = _frame;
+        return it->second.texture;
+    }
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (_stretchedBytes + bytes > STRETCHED_BUDGET) return nullptr;
+    Uint32 format = 0;
+    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    SDL_Texture* piece =
+        SDL_CreateTexture(_target, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!piece) return nullptr;
+    // The stretch alone, as SDL makes it before blending it in.
+    SDL_Texture* previous = SDL_GetRenderTarget(_target);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_SetRenderTarget(_target, piece);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    const SDL_Rect all{0, 0, width, height};
+    SDL_RenderCopy(_target, texture, &src, &all);
+    SDL_SetRenderTarget(_target, previous);
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    // The target's clip is its own again; the renderer's is set anew.
+    const SDL_Rect clip{_clip.x0, _clip.y0, _clip.x1 - _clip.x0, _clip.y1 - _clip.y0};
+    SDL_RenderSetClipRect(_target, &clip);
+    _stretchedBytes += bytes;
+    _stretched[key] = {piece, bytes, _frame};
+    return piece;
+}
+
+void Renderer::ForgetStretched(SDL_Texture* texture) {
+    for (auto it = _stretched.begin(); it != _stretched.end();) {
+        if (texture == nullptr || it->first.texture == texture) {
+            SDL_DestroyTexture(it->second.texture);
+            _stretchedBytes -= it->second.bytes;
+            it = _stretched.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
@@ -573,11 +804,23 @@ Renderer::TextEntry* Renderer::TextTexture(const TextKeyView& key) {
 }
 
 void Renderer::Sweep() {
+    for (auto it = _stretched.begin(); it != _stretched.end();) {
+        if (_frame - it->second.lastUsed > TEXT_TEXTURE_LIFETIME) {
+            SDL_DestroyTexture(it->second.texture);
+            _stretchedBytes -= it->second.bytes;
+            it = _stretched.erase(it);
+        } else {
+            ++it;
+        }
+    }
     // Over budget, anything not drawn in the last two frames goes.
     const int64_t lifetime = _texts.size() > TEXT_TEXTURE_BUDGET ? 2 : TEXT_TEXTURE_LIFETIME;
     for (auto it = _texts.begin(); it != _texts.end();) {
         if (_frame - it->second.lastUsed > lifetime) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) {
+                if (!_stretched.empty()) ForgetStretched(it->second.texture);
+                SDL_DestroyTexture(it->second.texture);
+            }
             it = _texts.erase(it);
         } else {
             ++it;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/render/ChangedRegion.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ImageMesh.h"
 
@@ -21,6 +22,7 @@ struct SDL_Color;
 namespace engine {
 
 class DirectTarget;
+class FrameWatch;
 class Image;
 class Sprite;
 class Text;
@@ -47,6 +49,25 @@ class Renderer {
     // Clears the target and draws every canvas onto it (with the shortcuts,
     // not clearing it when an opaque graphic covers it all).
     void DrawScene();
+    // Draws a list built for this target only inside the given rectangles,
+    // each cleared and drawn as the whole target would be there; the pixels
+    // outside them are left as they are. itemBounds, when it holds every
+    // graphic of the list in drawing order (FrameWatch::Bounds), lets the
+    // graphics outside a rectangle be passed over. A picture stretched by SDL
+    // samples from where its clip cuts it: one cut by a rectangle (it was not
+    // marked whole) sends the whole target to be drawn instead, and the
+    // answer is false.
+    bool DrawRegion(const DrawList& list, const std::vector<PixelRect>& region,
+                    const std::vector<PixelRect>& itemBounds);
+    // The frame the watch saw, drawn where it differs from the last one
+    // drawn (all of it when `whole`: the target's pixels were lost or are
+    // not kept). Answers the rectangles drawn; none when nothing changed.
+    std::vector<PixelRect> DrawChanges(FrameWatch& watch, bool whole);
+    // Every pixel drawing this graphic of the layer may touch; whole (when
+    // given) is set when cutting it with a clip would change its pixels.
+    PixelRect Bounds(const DrawItem& item, const DrawLayer& layer, bool* whole = nullptr);
+    // The software renderer's surface, when it changed (a resized window).
+    void SetSurface(SDL_Surface* surface);
     // Off: every graphic goes through SDL and the target is always cleared
     // first, the reference the shortcuts are held to.
     static inline bool fastDrawing = true;
@@ -141,7 +162,7 @@ class Renderer {
         bool samePixels = false;  // the texture's pixels are the picture's own, format and all
     };
 
-    void DrawCanvasLayer(const DrawLayer& layer, int firstDrawn);
+    void DrawCanvasLayer(const DrawLayer& layer, int firstDrawn, const PixelRect* itemBounds);
     void DrawGraphic(const DrawItem& item, float unitScale);
     void DrawImage(const DrawItem& item, const Image& image);
     void DrawText(const DrawItem& item, const Text& text, float canvasScale);
@@ -149,7 +170,7 @@ class Renderer {
     void SubmitRects(SDL_Texture* texture, const Matrix4& toPixel, SDL_Color color, bool snap);
     // The last graphic, as layer and item, that fills the target with opaque
     // pixels; false when none does.
-    bool FindCover(int& layerIndex, int& itemIndex);
+    bool FindCover(const DrawList& list, int& layerIndex, int& itemIndex);
     bool CoversTarget(const DrawItem& item, const DrawLayer& layer);
     void SetClip(const SDL_Rect* clip);
     void DestroySpriteTexture(SDL_Texture* texture);
@@ -158,7 +179,36 @@ class Renderer {
     void Sweep();
 
     SDL_Renderer* _target = nullptr;
+    SDL_Surface* _surface = nullptr;
     std::unique_ptr<DirectTarget> _direct;
+    // While a region is drawn: the rectangle of this pass, which every clip is cut to.
+    bool _inRegion = false;
+    PixelRect _region;
+    PixelRect _clip;           // the clip drawing uses now, in pixels
+    PixelRect _layerClip;      // the same without the region's cut
+    bool _cutStretch = false;  // a stretch through SDL was cut by the region
+    // Pictures SDL stretches, stretched once whole at their drawn size, for
+    // the parts of them a region cuts (SDL would sample from the cut).
+    struct StretchKey {
+        SDL_Texture* texture = nullptr;
+        int x = 0, y = 0, w = 0, h = 0, width = 0, height = 0;
+        bool operator==(const StretchKey&) const = default;
+    };
+    struct StretchHash {
+        size_t operator()(const StretchKey& k) const;
+    };
+    struct Stretched {
+        SDL_Texture* texture = nullptr;
+        size_t bytes = 0;
+        int64_t lastUsed = 0;
+    };
+    static constexpr size_t STRETCHED_BUDGET = 32u << 20;
+    SDL_Texture* StretchedWhole(SDL_Texture* texture, const SDL_Rect& src, int width, int height);
+    void ForgetStretched(SDL_Texture* texture);
+    std::unordered_map<StretchKey, Stretched, StretchHash> _stretched;
+    size_t _stretchedBytes = 0;
+    PixelRect* _measuring = nullptr;  // set: Submit only adds to these bounds
+    bool* _measuringWhole = nullptr;
     bool _fast = false;              // this frame's fastDrawing
     SDL_Surface* _pixels = nullptr;  // the next Submit's texture's pixels, when known
     int _covered = 0;
