@@ -12,15 +12,57 @@
  * functions may be called on any thread at any time: the report is kept and
  * handed to the game during the next frame, on the main loop.
  *
+ * The log callback (pairlink_host_set_log) and pairlink_host_command are
+ * called and call back on that same thread too; pairlink_host_version may be
+ * called on any thread at any time.
+ *
+ * Linking: libpairlink.a or libpairlink.so, found through the CMake package
+ * (find_package(pairlink), target pairlink::pairlink) or pkg-config
+ * (pkg-config --cflags --libs pairlink). The game's assets are installed in
+ * share/pairlink beside the library's lib/ and found there by default.
+ *
  * See docs/native-bridge.md for the method names and a complete example. */
 #ifndef PAIRLINK_HOST_H
 #define PAIRLINK_HOST_H
 
 #include <stddef.h>
 
+#if defined(_WIN32)
+#define PAIRLINK_API
+#elif defined(__GNUC__)
+#define PAIRLINK_API __attribute__((visibility("default")))
+#else
+#define PAIRLINK_API
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* The game's version, the one the program's --version prints ("0.1.0"): a
+ * static string, valid for the life of the process. Any thread. */
+PAIRLINK_API const char* pairlink_host_version(void);
+
+/* The levels of the lines the log callback receives. OUTPUT is what the
+ * program would print on its standard output: the --help and --version text,
+ * the replies of a --script and the line of --autoplay-report. */
+#define PAIRLINK_LOG_INFO 0
+#define PAIRLINK_LOG_WARNING 1
+#define PAIRLINK_LOG_ERROR 2
+#define PAIRLINK_LOG_OUTPUT 3
+
+/* Receives every line the game writes, one line a call, without its newline:
+ * the log, the messages of a start that fails, and what the program would
+ * print on standard output. line is UTF-8, owned by the game and valid only
+ * until the callback returns. Called on the main loop's thread. */
+typedef void (*pairlink_host_log_fn)(void* user_data, int level, const char* line);
+
+/* Sends every line to log from now on, with user_data as its first argument;
+ * NULL goes back to the default: every line on standard error (log lines as
+ * "[info] text", the others as they are). Under a host nothing is written to
+ * standard output. Call it before pairlink_host_start to see the start's
+ * lines; it stays set across runs. */
+PAIRLINK_API void pairlink_host_set_log(pairlink_host_log_fn log, void* user_data);
 
 /* The host's side of the requests. Every string handed to a callback is
  * UTF-8, NUL-terminated, owned by the game and valid only until the callback
@@ -51,16 +93,16 @@ typedef struct pairlink_host_callbacks {
 /* Makes the host the game's native side; the struct is copied. NULL goes back
  * to the desktop stand-in. Call it before pairlink_host_start; a change later
  * takes effect with the next request. */
-void pairlink_host_set_callbacks(const pairlink_host_callbacks* callbacks);
+PAIRLINK_API void pairlink_host_set_callbacks(const pairlink_host_callbacks* callbacks);
 
 /* The rewarded video asked for last was watched to the end: the game pays
  * its reward during the next frame. Any thread. */
-void pairlink_host_on_java_back(void);
+PAIRLINK_API void pairlink_host_on_java_back(void);
 
 /* A message for the game: text is the JSON text of an object such as
  * {"IsOn":true}; it is copied before the call returns (NULL counts as "").
  * Handed to the game during the next frame. Any thread. */
-void pairlink_host_on_java_massage(const char* text);
+PAIRLINK_API void pairlink_host_on_java_massage(const char* text);
 
 /* Starts the game with the options of the command line (argv[0] is the
  * program name, as for main). The game opens no window: the host owns the
@@ -68,17 +110,57 @@ void pairlink_host_on_java_massage(const char* text);
  * with the frames. Answers 0 when the game is running and ready for frames;
  * otherwise non-zero, and the game is not running: 2 for options it cannot
  * use, 1 when it could not start, was already running or only printed
- * --help or --version. */
-int pairlink_host_start(int argc, const char* const* argv);
+ * --help or --version. Every refusal writes a line saying why (to the log
+ * callback), naming the option or the file.
+ *
+ * The program's options under a host:
+ *   --help, --version      the text goes to the log callback (OUTPUT); answers 1
+ *   --headless, --data-dir, --lock-wait, --assets, --seed, --size, --font,
+ *   --safe-area, --ads, --demo, --level, --autoplay, --autoplay-delay
+ *                          as in the program (--size: the screen's size in
+ *                          pixels; --assets: by default the installed
+ *                          share/pairlink, else assets/ beside the program)
+ *   --autoplay-report      its line goes to the log callback (OUTPUT); the
+ *                          frame after the level ends answers 0
+ *   --script FILE          read whole at the start (a file that cannot be
+ *                          opened is refused: answers 1); the game is then
+ *                          headless and each pairlink_host_frame runs the
+ *                          script's next command instead of one frame (a
+ *                          command runs the frames it asks for), its reply
+ *                          going to the log callback (OUTPUT); once no
+ *                          command is left, or after "quit" or the back key,
+ *                          the frame answers 0
+ *   refused (answers 2): --frames (the host runs the frames), --script -
+ *   (standard input is the host's), --check-levels and the options that go
+ *   with it (--from, --to, --runs, --chart, --csv: the check runs copies of
+ *   the program itself). */
+PAIRLINK_API int pairlink_host_start(int argc, const char* const* argv);
 
 /* Runs one frame of the main loop lasting the given seconds of game time
  * (1.0 / 60 at sixty frames a second). Answers non-zero while the game goes
  * on and 0 once it has ended (the back key quits at once); then call
  * pairlink_host_stop. */
-int pairlink_host_frame(double seconds);
+PAIRLINK_API int pairlink_host_frame(double seconds);
 
 /* Ends the run and releases the game. Call it once, after the last frame. */
-void pairlink_host_stop(void);
+PAIRLINK_API void pairlink_host_stop(void);
+
+/* Runs one command of the game's automation driver, the same JSON line a
+ * --script holds (docs/automation.md): {"cmd":"state"} answers the snapshot,
+ * {"cmd":"tap","path":"WinUI/AdBtn"} presses a button through the ordinary
+ * input, {"cmd":"step","frames":N} runs N frames of 1/60 s. Call it on the
+ * main loop's thread between frames, while the game runs; outside a run, from
+ * inside a callback or with a NULL line the reply is {"ok":false,"error":...}.
+ * The JSON reply is written into buffer as call_string_result writes its
+ * answer: at most capacity - 1 bytes and a NUL (nothing when capacity is 0);
+ * the return value is the length of the whole reply without the NUL. When it
+ * is capacity or more, pairlink_host_last_reply fetches the same reply again
+ * into a larger buffer (running a command twice would run it twice). */
+PAIRLINK_API size_t pairlink_host_command(const char* line, char* buffer, size_t capacity);
+
+/* The reply of the last pairlink_host_command, written the same way ("" before
+ * the first). */
+PAIRLINK_API size_t pairlink_host_last_reply(char* buffer, size_t capacity);
 
 #ifdef __cplusplus
 }

@@ -2,12 +2,16 @@
 // the game, runs its frames and stops it; the game opens no window of its own.
 #include "pairlink/host.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/GameStart.h"
+#include "app/HostSupport.h"
 #include "engine/Application.h"
+#include "engine/Automation.h"
+#include "engine/Log.h"
 #include "engine/Loop.h"
 #include "engine/Time.h"
 
@@ -15,8 +19,17 @@ namespace {
 bool running = false;
 }  // namespace
 
+// While a host's game runs (between a start that answered 0 and the stop).
+bool HostGameRunning() {
+    return running;
+}
+
 extern "C" int pairlink_host_start(int argc, const char* const* argv) {
-    if (running) return 1;
+    UseHostConsole();
+    if (running) {
+        engine::Console::Err("pairlink: the game is already running\n");
+        return 1;
+    }
     std::vector<std::string> args;
     for (int i = 1; argv && i < argc; ++i)
         if (argv[i]) args.emplace_back(argv[i]);
@@ -24,14 +37,25 @@ extern "C" int pairlink_host_start(int argc, const char* const* argv) {
     GameOptions game;
     const int code = ReadCommandLine(args, options, game);
     if (code >= 0) return code == 0 ? 1 : code;
+    std::vector<std::string> script;
+    if (const int refused = CheckHostOptions(options, game, script)) return refused;
     engine::Loop::ClearQuit();
-    if (!engine::Application::Start(options, GameStarter(game))) return 1;
+    // The automation driver's snapshot collects the log from the game's start on.
+    const std::function<bool()> starter = GameStarter(game);
+    const auto start = [starter] {
+        engine::Automation::Install();
+        return starter();
+    };
+    if (!engine::Application::Start(options, start)) return 1;
+    if (!options.script.empty()) HostScript::Load(std::move(script));
     running = true;
     return 0;
 }
 
 extern "C" int pairlink_host_frame(double seconds) {
     if (!running || engine::Loop::QuitRequested()) return 0;
+    HostBusy busy;
+    if (HostScript::Loaded()) return HostScript::Next() ? 1 : 0;
     if (!(seconds >= 0)) seconds = 0;
     // Headless the game's wall clock is the virtual one: it moves with the frames.
     if (auto* clock = dynamic_cast<engine::VirtualClock*>(&engine::Time::Clock()))
@@ -43,5 +67,6 @@ extern "C" int pairlink_host_frame(double seconds) {
 extern "C" void pairlink_host_stop(void) {
     if (!running) return;
     running = false;
+    HostScript::Clear();
     engine::Application::Shutdown();
 }
