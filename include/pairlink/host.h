@@ -121,7 +121,7 @@ PAIRLINK_API void pairlink_host_on_java_massage(const char* text);
  *                          pixels; --assets: by default the installed
  *                          share/pairlink, else assets/ beside the program)
  *   --autoplay-report      its line goes to the log callback (OUTPUT); the
- *                          frame after the level ends answers 0
+ *                          frame that writes it answers 0
  *   --script FILE          read whole at the start (a file that cannot be
  *                          opened is refused: answers 1); the game is then
  *                          headless and each pairlink_host_frame runs the

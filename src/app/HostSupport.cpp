@@ -108,6 +108,9 @@ size_t WriteAnswer(const std::string& text, char* buffer, size_t capacity) {
 }  // namespace
 
 void UseHostConsole() {
+    // Set once: the receiver reads the host's callback at each line, so that
+    // a callback that changes it while it runs changes nothing under its feet.
+    if (Console::HasReceiver()) return;
     Console::SetReceiver([](Console::Kind kind, std::string_view line) {
         const HostLog& host = TheHostLog();
         if (!host.log) return ToStandardError(kind, line);

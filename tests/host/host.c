@@ -267,11 +267,28 @@ static void* video_thread(void* unused) {
     return NULL;
 }
 
-/* Another native thread that keeps sending messages while frames run. */
+/* Another native thread that keeps sending messages while frames run, until
+ * the main thread says stop (at least a thousand, at most twenty thousand). */
+static int messages_sent = 0;
+
 static void* message_thread(void* unused) {
     (void)unused;
-    for (int i = 0; i < 2000; ++i) pairlink_host_on_java_massage("{\"IsOn\":true}");
+    for (;;) {
+        pthread_mutex_lock(&video_lock);
+        const int stop = stop_threads;
+        pthread_mutex_unlock(&video_lock);
+        if ((stop && messages_sent >= 1000) || messages_sent >= 20000) break;
+        pairlink_host_on_java_massage("{\"IsOn\":true}");
+        ++messages_sent;
+    }
     return NULL;
+}
+
+static void stop_the_threads(void) {
+    pthread_mutex_lock(&video_lock);
+    stop_threads = 1;
+    pthread_cond_signal(&video_asked);
+    pthread_mutex_unlock(&video_lock);
 }
 
 static int answered(void) {
@@ -286,22 +303,16 @@ static int run_video(const char* data_dir) {
     memset(&callbacks, 0, sizeof callbacks);
     callbacks.call = on_call;
     pairlink_host_set_callbacks(&callbacks);
-    pthread_t video, messages;
-    pthread_create(&video, NULL, video_thread, NULL);
-    pthread_create(&messages, NULL, message_thread, NULL);
 
     fresh_dir(data_dir);
     const char* options[] = {"--headless", "--seed", "5", "--data-dir", data_dir, "--level", "1"};
     if (start(options, 7) != 0) {
         check(0, "the game starts at level 1");
-        pthread_mutex_lock(&video_lock);
-        stop_threads = 1;
-        pthread_cond_signal(&video_asked);
-        pthread_mutex_unlock(&video_lock);
-        pthread_join(video, NULL);
-        pthread_join(messages, NULL);
         return 1;
     }
+    pthread_t video, messages;
+    pthread_create(&video, NULL, video_thread, NULL);
+    pthread_create(&messages, NULL, message_thread, NULL);
     for (int i = 0; i < 10; ++i) pairlink_host_frame(1.0 / 60);
     const long gold0 = gold();
     check(gold0 >= 0, "the snapshot shows the player's gold (%ld)", gold0);
@@ -327,8 +338,11 @@ static int run_video(const char* data_dir) {
     pairlink_host_frame(1.0 / 60);
     check(gold() == gold0 + 2 * won,
           "the watched video paid the win again (gold %ld, expected %ld)", gold(), gold0 + 2 * won);
+    stop_the_threads();
     pthread_join(messages, NULL);
     for (int i = 0; i < 3; ++i) pairlink_host_frame(1.0 / 60);
+    check(messages_sent >= 1000, "%d messages came from another thread while frames ran",
+          messages_sent);
     check(!requests_off_main && !log_off_main, "requests and log lines come on the main thread");
     check(logged(PAIRLINK_LOG_INFO, "Video"), "the log callback saw the video request");
 

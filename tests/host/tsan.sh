@@ -26,7 +26,7 @@ mkdir -p "$work"
 # shellcheck disable=SC2046
 clang -std=c11 -Wall -Wextra -Wpedantic -Werror -pthread -fsanitize=thread -g -O1 \
   -I"$source_dir/include" "$here/host.c" -o "$work/host_tsan" "$build/libpairlink.a" \
-  $(pkg-config --static --libs sdl2 SDL2_ttf SDL2_image SDL2_mixer fontconfig libpng zlib) \
+  $(pkg-config --libs sdl2 SDL2_ttf SDL2_image SDL2_mixer fontconfig libpng zlib) \
   -lstdc++ -lm
 echo "ok: host_tsan built with ThreadSanitizer" >&2
 export PAIRLINK_TEST_ASSETS=$assets
