@@ -16,10 +16,11 @@
  * called and call back on that same thread too; pairlink_host_version may be
  * called on any thread at any time.
  *
- * Linking: libpairlink.a or libpairlink.so, found through the CMake package
- * (find_package(pairlink), target pairlink::pairlink) or pkg-config
- * (pkg-config --cflags --libs pairlink). The game's assets are installed in
- * share/pairlink beside the library's lib/ and found there by default.
+ * Linking: libpairlink.so or libpairlink.a, found through the CMake package
+ * (find_package(pairlink): pairlink::pairlink_shared, pairlink::pairlink) or
+ * pkg-config (pairlink for libpairlink.so, pairlink-static for
+ * libpairlink.a). The game's assets are installed in share/pairlink beside
+ * the library's lib/ and found there by default.
  *
  * See docs/native-bridge.md for the method names and a complete example. */
 #ifndef PAIRLINK_HOST_H
@@ -58,8 +59,8 @@ PAIRLINK_API const char* pairlink_host_version(void);
 typedef void (*pairlink_host_log_fn)(void* user_data, int level, const char* line);
 
 /* Sends every line to log from now on, with user_data as its first argument;
- * NULL goes back to the default: every line on standard error (log lines as
- * "[info] text", the others as they are). Under a host nothing is written to
+ * NULL goes back to the default: every line on standard error, with its
+ * level ("[info] text"; OUTPUT lines as they are). Under a host nothing is written to
  * standard output. Call it before pairlink_host_start to see the start's
  * lines; it stays set across runs. */
 PAIRLINK_API void pairlink_host_set_log(pairlink_host_log_fn log, void* user_data);
@@ -118,8 +119,8 @@ PAIRLINK_API void pairlink_host_on_java_massage(const char* text);
  *   --headless, --data-dir, --lock-wait, --assets, --seed, --size, --font,
  *   --safe-area, --ads, --demo, --level, --autoplay, --autoplay-delay
  *                          as in the program (--size: the screen's size in
- *                          pixels; --assets: by default the installed
- *                          share/pairlink, else assets/ beside the program)
+ *                          pixels; --assets: by default assets/ beside the
+ *                          program, else the installed share/pairlink)
  *   --autoplay-report      its line goes to the log callback (OUTPUT); the
  *                          frame that writes it answers 0
  *   --script FILE          read whole at the start (a file that cannot be
