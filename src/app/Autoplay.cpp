@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -152,8 +151,7 @@ void PrintReport(const GameUI* game, bool won, bool lost) {
     s.reported = true;
     const std::string line =
         engine::WriteJson(Autoplay::Report(game, won, lost, s.reshuffles, s.frames)) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    engine::Console::Out(line);
     engine::Loop::Quit();
 }
 

@@ -1,7 +1,6 @@
 #include "app/GameStart.h"
 
 #include <climits>
-#include <cstdio>
 
 #include "app/Autoplay.h"
 #include "app/DemoScreen.h"
@@ -18,6 +17,7 @@
 #include "core/iResourceManager.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Replay.h"
 #include "engine/World.h"
@@ -41,17 +41,17 @@ int ReadCommandLine(const std::vector<std::string>& args, engine::AppOptions& op
     if (!engine::ParseOptions(args, options, error) ||
         !ValidateLevelCheckOptions(options, game, error) ||
         !ValidateReplayOptions(options, game, error)) {
-        std::fprintf(stderr, "pairlink: %s\n%s\n", error.c_str(),
-                     engine::UsageText("pairlink").c_str());
+        engine::Console::Err("pairlink: " + error + "\n" + engine::UsageText("pairlink") + "\n");
         return 2;
     }
     if (options.help) {
-        std::printf("PairLink %s - a tile-pair puzzle\n%s\n%s", PAIRLINK_VERSION,
-                    engine::UsageText("pairlink").c_str(), engine::OptionHelp().c_str());
+        engine::Console::Out(std::string("PairLink ") + PAIRLINK_VERSION +
+                             " - a tile-pair puzzle\n" + engine::UsageText("pairlink") + "\n" +
+                             engine::OptionHelp());
         return 0;
     }
     if (options.version) {
-        std::printf("pairlink %s\n", PAIRLINK_VERSION);
+        engine::Console::Out(std::string("pairlink ") + PAIRLINK_VERSION + "\n");
         return 0;
     }
     // A reported level without --frames runs until the level ends.
@@ -172,7 +172,7 @@ std::function<bool()> GameStarter(const GameOptions& game) {
         std::string configError;
         if (!GameManager::LoadConfiguration(configError) ||
             !GameManager::CheckFirstScreenViews(configError)) {
-            std::fprintf(stderr, "pairlink: %s\n", configError.c_str());
+            engine::Console::Err("pairlink: " + configError + "\n");
             return false;
         }
         if (level <= 0) {

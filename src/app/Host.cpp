@@ -2,16 +2,19 @@
 // the game, hands in its window and input, runs the frames and stops it.
 #include "pairlink/host.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/GameStart.h"
+#include "app/HostSupport.h"
 #include "core/iResourceManager.h"
 #include "engine/App.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
+#include "engine/Automation.h"
 #include "engine/DataDirLock.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -56,9 +59,18 @@ bool Playing() {
 
 }  // namespace
 
+// While a host's game runs (between a start that answered 0 and the stop).
+bool HostGameRunning() {
+    return Host().running;
+}
+
 extern "C" int pairlink_host_start(int argc, const char* const* argv) {
+    UseHostConsole();
     HostState& h = Host();
-    if (h.running) return 1;
+    if (h.running) {
+        engine::Console::Err("pairlink: the game is already running\n");
+        return 1;
+    }
     std::vector<std::string> args;
     for (int i = 1; argv && i < argc; ++i)
         if (argv[i]) args.emplace_back(argv[i]);
@@ -66,9 +78,17 @@ extern "C" int pairlink_host_start(int argc, const char* const* argv) {
     GameOptions game;
     const int code = ReadCommandLine(args, options, game);
     if (code >= 0) return code == 0 ? 1 : code;
+    std::vector<std::string> script;
+    if (const int refused = CheckHostOptions(options, game, script)) return refused;
     if (h.insets) options.safeArea = h.insets;
     engine::Loop::ClearQuit();
-    if (!engine::Application::Start(options, GameStarter(game))) {
+    // The automation driver's snapshot collects the log from the game's start on.
+    const std::function<bool()> starter = GameStarter(game);
+    const auto start = [starter] {
+        engine::Automation::Install();
+        return starter();
+    };
+    if (!engine::Application::Start(options, start)) {
         StopGame();
         engine::DataDirLock::Release();
         return 1;
@@ -90,6 +110,7 @@ extern "C" int pairlink_host_start(int argc, const char* const* argv) {
         h.clock = std::make_shared<engine::PausableClock>(std::make_shared<engine::SystemClock>());
         engine::Time::SetClock(h.clock);
     }
+    if (!options.script.empty()) HostScript::Load(std::move(script));
     h.running = true;
     h.paused = false;
     return 0;
@@ -99,6 +120,8 @@ extern "C" int pairlink_host_frame(double seconds) {
     HostState& h = Host();
     if (!Playing()) return 0;
     if (h.paused) return 1;
+    HostBusy busy;
+    if (HostScript::Loaded()) return HostScript::Next() ? 1 : 0;
     if (!(seconds >= 0)) seconds = 0;
     // Headless the game's wall clock is the virtual one: it moves with the frames.
     if (auto* clock = dynamic_cast<engine::VirtualClock*>(&engine::Time::Clock()))
@@ -114,6 +137,7 @@ extern "C" void pairlink_host_stop(void) {
     h.paused = false;
     h.insets.reset();
     DropReports("A native report the last frame did not take is dropped: ");
+    HostScript::Clear();
     StopGame();
     h.clock.reset();
     engine::DataDirLock::Release();

@@ -1,5 +1,3 @@
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,22 +35,3 @@ int main(int argc, char** argv) {
     InstallWebHost();
     return engine::Application::Run(options, GameStarter(game));
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer build knows the one leak that is not ours (fontconfig keeps
-// pieces of its parsed configuration for the whole process), so that a bare
-// run of it ends cleanly. Full stack unwinding at every allocation is not
-// asked for here: a software OpenGL driver allocates while it registers the
-// frames of its generated code, and the full unwinder waits for that very
-// registration, so a window would hang at its first frame. The tests ask for
-// full stacks themselves (ASAN_OPTIONS), and with them the suppression names
-// fontconfig's own function, so that a leak of ours that merely passes
-// through fontconfig is still reported; with the short stacks of a bare run
-// it names the library.
-extern "C" const char* __lsan_default_suppressions() {
-    const char* options = std::getenv("ASAN_OPTIONS");
-    if (options && std::strstr(options, "fast_unwind_on_malloc=0"))
-        return "leak:FcInitLoadConfigAndFonts\n";
-    return "leak:FcInitLoadConfigAndFonts\nleak:libfontconfig.so\n";
-}
-#endif

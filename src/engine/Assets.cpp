@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "engine/EngineContext.h"
 #include "engine/Log.h"
@@ -124,7 +126,21 @@ std::string Assets::DefaultRoot() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return "assets";
-    return (exe.parent_path() / "assets").string();
+    const fs::path besideProgram = exe.parent_path() / "assets";
+    std::vector<fs::path> candidates{besideProgram};
+#if defined(PAIRLINK_LIBRARY_TO_ASSETS) && !defined(__EMSCRIPTEN__)
+    // The file that holds this code: the installed libpairlink.so, or the
+    // program that links libpairlink.a.
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&Assets::DefaultRoot), &info) && info.dli_fname)
+        candidates.push_back(fs::path(info.dli_fname).parent_path() / PAIRLINK_LIBRARY_TO_ASSETS);
+#endif
+#if defined(PAIRLINK_INSTALLED_ASSETS)
+    candidates.push_back(PAIRLINK_INSTALLED_ASSETS);
+#endif
+    for (const fs::path& candidate : candidates)
+        if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
+    return besideProgram.string();
 }
 
 void Assets::RegisterKind(const std::string& kind, std::vector<std::string> extensions,

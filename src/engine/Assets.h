@@ -110,7 +110,9 @@ class Assets {
 
     static void SetRoot(const std::string& root);
     static const std::string& Root();
-    // The default root: the "assets" folder next to the running program.
+    // The default root: the "assets" folder next to the running program, else
+    // the installed asset tree beside the library (share/pairlink), else the
+    // one of the prefix the build installs to; the first that exists.
     static std::string DefaultRoot();
 
     // Kinds: a name, the file extensions tried in order, and how to load a file.

@@ -35,6 +35,28 @@ class Log {
     static void SetEchoToStderr(bool echo);
 };
 
+// What the program prints besides its log: on standard output its --help and
+// --version text, a script's replies and a report line; on standard error the
+// plain messages of a start that cannot go on (a bad command line). A receiver
+// may take every log line and every one of these lines instead of the
+// standard streams (a host application that embeds the game).
+class Console {
+  public:
+    enum class Kind { INFO, WARNING, ERROR, OUTPUT };
+    // One line without its newline: a log line of its level, a line of
+    // standard error (ERROR) or of standard output (OUTPUT).
+    using Receiver = std::function<void(Kind kind, std::string_view line)>;
+
+    // Standard output, or the receiver line by line.
+    static void Out(std::string_view text);
+    // Standard error, or the receiver line by line as errors.
+    static void Err(std::string_view text);
+    // Belongs to the process, not to one run of the engine: it stays across
+    // engine starts and stops. An empty receiver goes back to the streams.
+    static void SetReceiver(Receiver receiver);
+    static bool HasReceiver();
+};
+
 // Collects every line written while it lives; for tests.
 class LogCapture {
   public:

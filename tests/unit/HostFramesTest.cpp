@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/Input.h"
@@ -67,6 +68,49 @@ TEST(HostFramesTest, AHostStartsTheGameRunsFramesPaysAVideoOnTheMainLoopAndStops
     pairlink_host_stop();
     pairlink_host_set_callbacks(nullptr);
     fs::remove_all(data);
+}
+
+struct HostLines {
+    std::vector<std::pair<int, std::string>> lines;
+    int Count(int level) const {
+        int n = 0;
+        for (const auto& line : lines) n += line.first == level;
+        return n;
+    }
+};
+
+TEST(HostFramesTest, AReportedLevelEndsTheFramesAndItsLineGoesToTheHostsLog) {
+    namespace fs = std::filesystem;
+    const fs::path data =
+        fs::temp_directory_path() / ("pairlink-host-report-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    HostLines host;
+    pairlink_host_set_log(
+        [](void* user, int level, const char* line) {
+            static_cast<HostLines*>(user)->lines.emplace_back(level, line);
+        },
+        &host);
+    const std::string dataDir = data.string();
+    const char* argv[] = {"host",       "--headless",
+                          "--data-dir", dataDir.c_str(),
+                          "--assets",   PAIRLINK_ASSET_ROOT,
+                          "--seed",     "3",
+                          "--level",    "1",
+                          "--autoplay", "--autoplay-report"};
+    ASSERT_EQ(pairlink_host_start(12, argv), 0);
+    int frames = 0;
+    while (pairlink_host_frame(1.0 / 60) && frames < 200000) ++frames;
+    pairlink_host_stop();
+    pairlink_host_set_log(nullptr, nullptr);
+    fs::remove_all(data);
+    ASSERT_EQ(host.Count(PAIRLINK_LOG_OUTPUT), 1)
+        << "one report line after " << frames << " frames";
+    for (const auto& [level, line] : host.lines)
+        if (level == PAIRLINK_LOG_OUTPUT) {
+            EXPECT_EQ(line.rfind("{\"level\":1,", 0), 0u) << line;
+            EXPECT_NE(line.find("\"won\":true"), std::string::npos) << line;
+        }
+    EXPECT_GT(host.Count(PAIRLINK_LOG_INFO), 0);
 }
 
 TEST(HostFramesTest, ABadCommandLineStartsNothing) {
