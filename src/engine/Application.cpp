@@ -290,8 +290,9 @@ bool Application::Start(const AppOptions& options, const std::function<bool()>& 
     }
     Input::Install();
     Tweens::Install();
-    // Headless runs never make a sound: they play on the dummy driver.
-    Audio::Init(Options().headless);
+    // Headless runs never make a sound: they play on the dummy driver. The
+    // mixer opens when the first sound needs it, mostly after the first frame.
+    Audio::InitOnFirstUse(Options().headless);
     Automation::Hooks& hooks = Automation::GetHooks();
     if (!hooks.screenshot)
         hooks.screenshot = [](const std::string& file, int& width, int& height) {

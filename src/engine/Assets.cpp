@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
+// After SDL_image.h: its calls go through the library loaded on first use.
+#include "engine/LazyLibraries.h"
 
 #include <filesystem>
 #include <set>
@@ -235,7 +237,8 @@ void Assets::RegisterBuiltinKinds() {
             } else {
                 // Not a PNG inside: SDL_image may still know it, at once.
                 std::string error;
-                SDL_RWops* stream = OpenRegularStream(file, error);
+                SDL_RWops* stream =
+                    LoadImageLibrary(error) ? OpenRegularStream(file, error) : nullptr;
                 SDL_Surface* loaded = stream ? IMG_Load_RW(stream, 1) : nullptr;
                 if (!loaded) {
                     Log::Error("Picture could not be read: " + file + " " +

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+// After SDL_mixer.h: its calls go through the library loaded on first use.
+#include "engine/LazyLibraries.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +36,8 @@ constexpr Uint32 RECORDING_STALL_MS = 2000;
 
 struct AudioState {
     bool open = false;
+    bool openOnFirstUse = false;  // InitOnFirstUse was asked and not carried out yet
+    bool firstUseDummy = false;
     bool warned = false;  // the "sound is off" warning is written once
     int session = 0;      // grows with every opening of the mixer
     std::string driver;
@@ -54,6 +58,16 @@ std::atomic<uint64_t> mixedFrames{0};
 
 AudioState& State() {
     return EngineContext::Get<AudioState>(EngineContext::Part::AUDIO);
+}
+
+// The state once the mixer was opened, if a start asked to open it on first use.
+AudioState& Opened() {
+    AudioState& s = State();
+    if (s.openOnFirstUse) {
+        s.openOnFirstUse = false;
+        Audio::Init(s.firstUseDummy);
+    }
+    return s;
 }
 
 // The device and the mixer that ShutdownForExit kept belong to the process,
@@ -207,7 +221,7 @@ std::shared_ptr<Asset> LoadClip(const std::string& file, const std::string& path
     auto clip = std::make_shared<AudioClip>();
     clip->file = file;
     clip->path = path;
-    if (State().open) {
+    if (Opened().open) {
         if (!clip->EnsureLoaded()) return nullptr;
     } else if (EndsWith(file, ".wav")) {
         float seconds = ProbeWavSeconds(file);
@@ -255,7 +269,7 @@ std::shared_ptr<AudioClip> AudioClip::Copy() const {
 
 bool AudioClip::EnsureLoaded() {
     if (chunk) return true;
-    if (!State().open || file.empty()) return false;
+    if (!Opened().open || file.empty()) return false;
     // The mixer leaves the stream open when a file is not a sound; we close it.
     std::string error;
     SDL_RWops* stream = OpenRegularStream(file, error);
@@ -306,12 +320,26 @@ EngineContext::PartState AudioPart() {
 }
 }  // namespace detail
 
+void Audio::InitOnFirstUse(bool dummyDriver) {
+    Install();
+    AudioState& s = State();
+    if (s.open) return;
+    s.openOnFirstUse = true;
+    s.firstUseDummy = dummyDriver;
+}
+
 bool Audio::Init(bool dummyDriver) {
     Install();
     AudioState& s = State();
+    s.openOnFirstUse = false;
     if (s.open) return true;
-    CloseLeftOpen();
     std::string error;
+    if (!LoadMixer(error)) {
+        if (!s.warned) Log::Warning("Sound is off: the mixer could not be loaded: " + error);
+        s.warned = true;
+        return false;
+    }
+    CloseLeftOpen();
     // A file of the mix is no sound device: headless runs may record too.
     const bool record = AskedDriver() == "disk";
     bool opened = (!dummyDriver || record) && TryOpen(OUTPUT_CHANNELS, error);
@@ -350,11 +378,13 @@ bool Audio::Init(bool dummyDriver) {
 }
 
 bool Audio::IsRecording() {
-    return State().open && State().recording;
+    // A mixer not opened yet records only when the disk driver is asked for.
+    if (State().openOnFirstUse && AskedDriver() != "disk") return false;
+    return Opened().open && State().recording;
 }
 
 double Audio::MixedSeconds() {
-    const AudioState& s = State();
+    const AudioState& s = Opened();
     if (!s.open) return 0;
     return static_cast<double>(mixedFrames.load()) / static_cast<double>(s.frequency);
 }
@@ -397,6 +427,7 @@ void Audio::ReleaseEverything() {
 
 void Audio::ShutdownForExit() {
     AudioState& s = State();
+    s.openOnFirstUse = false;
     if (!s.open) return;
     ReleaseEverything();
     Mix_SetPostMix(nullptr, nullptr);
@@ -409,6 +440,7 @@ void Audio::ShutdownForExit() {
 
 void Audio::Shutdown() {
     AudioState& s = State();
+    s.openOnFirstUse = false;
     CloseLeftOpen();
     if (!s.open) return;
     ReleaseEverything();
@@ -422,11 +454,11 @@ void Audio::Shutdown() {
 }
 
 bool Audio::IsOpen() {
-    return State().open;
+    return Opened().open;
 }
 
 std::string Audio::DriverName() {
-    return State().driver;
+    return Opened().driver;
 }
 
 const std::vector<std::string>& Audio::PlayedLog() {
@@ -475,7 +507,7 @@ void AudioSource::SyncSession() {
 
 bool AudioSource::StartVoice(Voice& voice, const std::shared_ptr<AudioClip>& sound, float scale,
                              bool looping) {
-    AudioState& s = State();
+    AudioState& s = Opened();
     if (!s.open || !sound || !sound->EnsureLoaded()) return false;
     s.sources.insert(this);
     if (voice.channel < 0) voice.channel = AcquireChannel();
@@ -576,7 +608,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
         return;
     }
     Audio::RecordPlayed(oneShot->path);
-    if (!State().open) return;
+    if (!Opened().open) return;
     SyncSession();
     Voice* voice = nullptr;
     for (auto& v : _oneShots)

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <png.h>
+// After SDL_image.h: its calls go through the library loaded on first use.
+#include "engine/LazyLibraries.h"
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -146,6 +148,7 @@ bool DecodePlain(Decoding* d) {
 
 // Through SDL_image, converted to RGBA32: the kinds the direct decoder leaves.
 SDL_Surface* LoadOtherKind(const std::string& file, std::string& error) {
+    if (!LoadImageLibrary(error)) return nullptr;
     SDL_RWops* stream = OpenRegularStream(file, error);
     if (!stream) return nullptr;
     SDL_Surface* loaded = IMG_Load_RW(stream, 1);
