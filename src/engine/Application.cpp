@@ -44,6 +44,11 @@ AppIdentity& CurrentIdentity() {
     return identity;
 }
 
+std::function<void()>& PresentHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 bool Headless(const AppOptions& options) {
     return options.headless || !options.script.empty();
 }
@@ -176,7 +181,10 @@ bool WindowRun::Frame() {
     Loop::Frame(dt);
     presented = drew;
     if (polled || drew) WebPlatform::FrameActive();
-    if (drew) SDL_RenderPresent(sdlRenderer);
+    if (drew) {
+        SDL_RenderPresent(sdlRenderer);
+        if (PresentHook()) PresentHook()();
+    }
     drew = false;
     return !Loop::QuitRequested();
 }
@@ -250,6 +258,10 @@ const AppOptions& Application::Options() {
 
 void Application::SetIdentity(const AppIdentity& identity) {
     CurrentIdentity() = identity;
+}
+
+void Application::SetPresentHook(std::function<void()> hook) {
+    PresentHook() = std::move(hook);
 }
 
 bool Application::SetUp(const AppOptions& options) {

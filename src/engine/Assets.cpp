@@ -4,12 +4,11 @@
 #include <SDL_image.h>
 #include <unistd.h>
 // After SDL_image.h: its calls go through the library loaded on first use.
-#include "engine/LazyLibraries.h"
-
 #include <filesystem>
 #include <set>
 
 #include "engine/EngineContext.h"
+#include "engine/LazyLibraries.h"
 #include "engine/Log.h"
 #include "engine/PngReader.h"
 #include "engine/RegularFile.h"

@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 // After SDL_mixer.h: its calls go through the library loaded on first use.
-#include "engine/LazyLibraries.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -13,6 +11,7 @@
 #include <set>
 
 #include "engine/EngineContext.h"
+#include "engine/LazyLibraries.h"
 #include "engine/Log.h"
 #include "engine/RegularFile.h"
 #include "engine/Template.h"

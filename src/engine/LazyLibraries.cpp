@@ -16,8 +16,7 @@ bool mixerLoaded = false, imageLoaded = false;
 
 // The library's handle: the process itself when it already holds the library
 // (probed by one of its calls), else the first of the names that loads.
-void* OpenLibrary(const char* probe, std::initializer_list<const char*> names,
-                  std::string& error) {
+void* OpenLibrary(const char* probe, std::initializer_list<const char*> names, std::string& error) {
     if (dlsym(RTLD_DEFAULT, probe)) return RTLD_DEFAULT;
     for (const char* name : names)
         if (void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL)) return handle;
@@ -39,20 +38,19 @@ bool LoadMixer(std::string& error) {
     if (mixerLoaded) return true;
     void* h = OpenLibrary("Mix_OpenAudio", {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}, error);
     MixerCalls m;
-    mixerLoaded = h && Find(h, "Mix_Init", m.Init, error) && Find(h, "Mix_Quit", m.Quit, error) &&
-                  Find(h, "Mix_OpenAudio", m.OpenAudio, error) &&
-                  Find(h, "Mix_CloseAudio", m.CloseAudio, error) &&
-                  Find(h, "Mix_QuerySpec", m.QuerySpec, error) &&
-                  Find(h, "Mix_AllocateChannels", m.AllocateChannels, error) &&
-                  Find(h, "Mix_SetPostMix", m.SetPostMix, error) &&
-                  Find(h, "Mix_LoadWAV_RW", m.LoadWAV_RW, error) &&
-                  Find(h, "Mix_FreeChunk", m.FreeChunk, error) &&
-                  Find(h, "Mix_PlayChannel", m.PlayChannel, error) &&
-                  Find(h, "Mix_HaltChannel", m.HaltChannel, error) &&
-                  Find(h, "Mix_Pause", m.Pause, error) && Find(h, "Mix_Resume", m.Resume, error) &&
-                  Find(h, "Mix_Volume", m.Volume, error) &&
-                  Find(h, "Mix_Playing", m.Playing, error) &&
-                  Find(h, "Mix_GetChunk", m.GetChunk, error);
+    mixerLoaded =
+        h && Find(h, "Mix_Init", m.Init, error) && Find(h, "Mix_Quit", m.Quit, error) &&
+        Find(h, "Mix_OpenAudio", m.OpenAudio, error) &&
+        Find(h, "Mix_CloseAudio", m.CloseAudio, error) &&
+        Find(h, "Mix_QuerySpec", m.QuerySpec, error) &&
+        Find(h, "Mix_AllocateChannels", m.AllocateChannels, error) &&
+        Find(h, "Mix_SetPostMix", m.SetPostMix, error) &&
+        Find(h, "Mix_LoadWAV_RW", m.LoadWAV_RW, error) &&
+        Find(h, "Mix_FreeChunk", m.FreeChunk, error) &&
+        Find(h, "Mix_PlayChannel", m.PlayChannel, error) &&
+        Find(h, "Mix_HaltChannel", m.HaltChannel, error) && Find(h, "Mix_Pause", m.Pause, error) &&
+        Find(h, "Mix_Resume", m.Resume, error) && Find(h, "Mix_Volume", m.Volume, error) &&
+        Find(h, "Mix_Playing", m.Playing, error) && Find(h, "Mix_GetChunk", m.GetChunk, error);
     if (mixerLoaded) mixer = m;
     return mixerLoaded;
 }
