@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 
 #include "engine/EngineContext.h"
@@ -48,7 +49,9 @@ struct AudioState {
     std::set<AudioSource*> sources;
     std::vector<std::string> played;
     bool recording = false;       // the "disk" driver writes the mix to a file
-    double recordingOrigin = -1;  // mixed seconds at the first followed frame
+    // Mixed seconds less game seconds at the first followed frame (below zero
+    // when the mixer opened with that frame); NaN before it.
+    double recordingOrigin = std::numeric_limits<double>::quiet_NaN();
     bool stalled = false;         // the recording stopped advancing; no more waits
 };
 
@@ -365,7 +368,7 @@ bool Audio::Init(bool dummyDriver) {
     }
     s.channelUsed.assign(static_cast<size_t>(std::max(0, Mix_AllocateChannels(-1))), false);
     s.recording = s.driver == "disk";
-    s.recordingOrigin = -1;
+    s.recordingOrigin = std::numeric_limits<double>::quiet_NaN();
     s.stalled = false;
     mixedFrames = 0;
     Mix_SetPostMix(CountMixed, nullptr);
@@ -391,7 +394,7 @@ double Audio::MixedSeconds() {
 void Audio::FollowGameTime(double gameSeconds) {
     AudioState& s = State();
     if (!IsRecording() || s.stalled) return;
-    if (s.recordingOrigin < 0) s.recordingOrigin = MixedSeconds() - gameSeconds;
+    if (std::isnan(s.recordingOrigin)) s.recordingOrigin = MixedSeconds() - gameSeconds;
     const double target = s.recordingOrigin + gameSeconds;
     double last = MixedSeconds();
     Uint32 lastProgress = SDL_GetTicks();

@@ -17,7 +17,8 @@ bool mixerLoaded = false, imageLoaded = false;
 // The library's handle: the process itself when it already holds the library
 // (probed by one of its calls), else the first of the names that loads.
 void* OpenLibrary(const char* probe, std::initializer_list<const char*> names, std::string& error) {
-    if (dlsym(RTLD_DEFAULT, probe)) return RTLD_DEFAULT;
+    // The program's own handle looks through everything loaded with it.
+    if (void* self = dlopen(nullptr, RTLD_NOW); self && dlsym(self, probe)) return self;
     for (const char* name : names)
         if (void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL)) return handle;
     const char* why = dlerror();

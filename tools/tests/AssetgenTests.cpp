@@ -275,11 +275,11 @@ TEST(GeneratedTree, TheLoadingBackgroundHasItsPixelsRawBesideIt) {
                            reinterpret_cast<const uint8_t*>(bytes.data()) + 16));
     EXPECT_GE(fs::last_write_time(raw), fs::last_write_time(png));
     // The other backgrounds are only PNGs.
-    for (int i = 1; i <= assetgen::BACKGROUND_COUNT; ++i)
-        if (i != assetgen::LOADING_BACKGROUND)
-            EXPECT_FALSE(
-                fs::exists(ASSET_ROOT / "Images" /
-                           (assetgen::BackgroundName(i) + assetgen::RAW_PIXELS_EXTENSION)));
+    for (int i = 1; i <= assetgen::BACKGROUND_COUNT; ++i) {
+        if (i == assetgen::LOADING_BACKGROUND) continue;
+        EXPECT_FALSE(fs::exists(ASSET_ROOT / "Images" /
+                                (assetgen::BackgroundName(i) + assetgen::RAW_PIXELS_EXTENSION)));
+    }
 }
 
 // Every sprite the index names exists and is not empty, and every generated
