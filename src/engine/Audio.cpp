@@ -48,11 +48,11 @@ struct AudioState {
     std::set<AudioClip*> clips;
     std::set<AudioSource*> sources;
     std::vector<std::string> played;
-    bool recording = false;       // the "disk" driver writes the mix to a file
+    bool recording = false;  // the "disk" driver writes the mix to a file
     // Mixed seconds less game seconds at the first followed frame (below zero
     // when the mixer opened with that frame); NaN before it.
     double recordingOrigin = std::numeric_limits<double>::quiet_NaN();
-    bool stalled = false;         // the recording stopped advancing; no more waits
+    bool stalled = false;  // the recording stopped advancing; no more waits
 };
 
 // Output frames mixed since the mixer opened, counted on the audio thread.
