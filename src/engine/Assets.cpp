@@ -3,12 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
-// After SDL_image.h: its calls go through the library loaded on first use.
+
 #include <filesystem>
 #include <set>
 
 #include "engine/EngineContext.h"
-#include "engine/LazyLibraries.h"
+#include "engine/LazyLibraries.h"  // SDL_image, loaded on first use
 #include "engine/Log.h"
 #include "engine/PngReader.h"
 #include "engine/RegularFile.h"

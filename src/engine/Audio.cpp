@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-// After SDL_mixer.h: its calls go through the library loaded on first use.
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -12,7 +12,7 @@
 #include <set>
 
 #include "engine/EngineContext.h"
-#include "engine/LazyLibraries.h"
+#include "engine/LazyLibraries.h"  // SDL_mixer, loaded on first use
 #include "engine/Log.h"
 #include "engine/RegularFile.h"
 #include "engine/Template.h"

@@ -7,8 +7,9 @@
 // opens the mixer when it is first used; SDL_image serves only pictures that
 // the engine's own PNG reader leaves.
 //
-// Include this after SDL_mixer.h or SDL_image.h: the calls of theirs that the
-// engine makes then go through the loaded library. The browser build links
+// A unit that includes this header (it includes SDL_mixer.h and SDL_image.h
+// itself) reaches the calls of theirs the engine makes through the loaded
+// library; Load* must have answered true first. The browser build links
 // both into its one module and calls them directly.
 
 #include <SDL_image.h>

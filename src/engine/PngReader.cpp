@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <png.h>
-// After SDL_image.h: its calls go through the library loaded on first use.
-#include "engine/LazyLibraries.h"
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/LazyLibraries.h"  // SDL_image, loaded on first use
 #include "engine/RegularFile.h"
 
 namespace engine {
@@ -177,8 +176,8 @@ std::FILE* OpenRawPixels(const std::string& file, int width, int height) {
     if (file.size() <= suffix.size() || file.compare(file.size() - 4, 4, suffix) != 0)
         return nullptr;
     const std::string raw = file.substr(0, file.size() - 4) + PngReader::RAW_EXTENSION;
-    struct stat png {
-    }, info{};
+    struct stat png {};
+    struct stat info {};
     if (stat(file.c_str(), &png) != 0) return nullptr;
     std::string error;
     std::FILE* in = OpenRegularFile(raw, error);
