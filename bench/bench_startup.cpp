@@ -1,10 +1,12 @@
-// Start-up of the game, headless, side by side with the least an SDL program
-// does to show one frame (startup_minimal: an offscreen software renderer,
-// cleared and presented once). Every command runs once to warm up, then RUNS
-// times in turn (minimal, game, game, ..., minimal, game, ...), so that a
-// drift of the machine's speed moves all of them alike.
+// Start-up of the game side by side with the least an SDL program does to
+// show one frame (startup_minimal): headless, an offscreen software renderer
+// cleared and presented once; with --window, a window opened, cleared and
+// presented once (run it on an X server: xvfb-run -a bench_startup --window).
+// Every command runs once to warm up, then RUNS times in turn (minimal, game,
+// game, ..., minimal, game, ...), so that a drift of the machine's speed moves
+// all of them alike.
 //
-//   bench_startup [--runs N] [--size WxH]      (default 21 runs, 540x960)
+//   bench_startup [--window] [--runs N] [--size WxH]   (default 21 runs, 540x960)
 //
 // Measured for each run, from just before the process is started:
 //   to frame   until the first frame is drawn (the program prints the
@@ -15,21 +17,26 @@
 // Printed as min / median / max; "x minimal" is the median of the ratios
 // taken run by run against the minimal program of the same round.
 //
-// The commands:
+// The commands (with --window: no --headless, startup_minimal --window, and
+// the game stamps right after its window presented the frame):
 //   minimal          startup_minimal WxH
 //   minimal, game's libraries
 //                    the same program linked against every library the game
-//                    links: the share of start-up that is loading them
+//                    loads at start: the share of start-up that is loading them
 //   loading screen   pairlink --headless, PAIRLINK_MEASURE_START=frame: the
 //                    first frame of a normal start (the loading bar)
 //   lobby            pairlink --headless, PAIRLINK_MEASURE_START=lobby: the
 //                    loading bar skipped, until the lobby shows and takes input
 //   level 3          pairlink --headless --level 3, PAIRLINK_MEASURE_START=frame
 //   one frame        pairlink --headless --frames 1: one frame, nothing drawn
+//                    (headless only)
 // All game runs share one data directory, made by the warm-up: a returning
-// player.
+// player. A run that has not ended after 30 seconds is killed and counts as
+// failed.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -61,6 +68,8 @@ struct Run {
     double peakMb = 0;
     bool ok = false;
 };
+
+constexpr double RUN_LIMIT_NS = 30e9;
 
 double NowNs() {
     timespec t{};
@@ -105,16 +114,26 @@ Run RunOnce(const Command& command) {
     }
     std::string output;
     char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    bool killed = false;
+    while (true) {
+        pollfd ready{pipeFds[0], POLLIN, 0};
+        const double left = start + RUN_LIMIT_NS - NowNs();
+        if (left <= 0 || poll(&ready, 1, static_cast<int>(left / 1e6) + 1) == 0) {
+            kill(pid, SIGKILL);
+            killed = true;
+            break;
+        }
+        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
         output.append(buffer, static_cast<size_t>(n));
+    }
     close(pipeFds[0]);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     const double end = NowNs();
 
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.ok = !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.processMs = (end - start) / 1e6;
     run.cpuMs = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
@@ -150,23 +169,37 @@ std::string Spread(const std::vector<double>& v, const char* format) {
 int main(int argc, char** argv) {
     int runs = 21;
     std::string size = "540x960";
+    bool window = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--runs" && i + 1 < argc) {
+        if (a == "--window") {
+            window = true;
+        } else if (a == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--size" && i + 1 < argc) {
             size = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: bench_startup [--runs N] [--size WxH]\n");
+            std::fprintf(stderr, "usage: bench_startup [--window] [--runs N] [--size WxH]\n");
             return 2;
         }
+    }
+    if (window && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "bench_startup: --window needs a display (xvfb-run -a ...)\n");
+        return 2;
     }
     namespace fs = std::filesystem;
     const fs::path data =
         fs::temp_directory_path() / ("pairlink-startup-" + std::to_string(getpid()));
     const std::string game = PAIRLINK_GAME_BIN;
     const std::string dir = data.string();
-    const std::vector<Command> commands = {
+    std::vector<Command> windowCommands = {
+        {"minimal SDL program", {PAIRLINK_MINIMAL_BIN, "--window", size}, "frame"},
+        {"minimal, game's libraries", {PAIRLINK_MINIMAL_LINKED_BIN, "--window", size}, "frame"},
+        {"game: loading screen", {game, "--size", size, "--data-dir", dir}, "frame"},
+        {"game: lobby, bar skipped", {game, "--size", size, "--data-dir", dir}, "lobby"},
+        {"game: level 3", {game, "--size", size, "--data-dir", dir, "--level", "3"}, "frame"},
+    };
+    std::vector<Command> headlessCommands = {
         {"minimal SDL program", {PAIRLINK_MINIMAL_BIN, size}, "frame"},
         {"minimal, game's libraries", {PAIRLINK_MINIMAL_LINKED_BIN, size}, "frame"},
         {"game: loading screen",
@@ -182,6 +215,7 @@ int main(int argc, char** argv) {
          {game, "--headless", "--size", size, "--data-dir", dir, "--frames", "1"},
          ""},
     };
+    const std::vector<Command>& commands = window ? windowCommands : headlessCommands;
 
     std::vector<std::vector<Run>> results(commands.size());
     for (const Command& c : commands) RunOnce(c);  // warm-up; makes the player record
@@ -190,8 +224,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::remove_all(data, ec);
 
-    std::printf("start-up, headless, %s, %d runs of each in turn (min / median / max)\n\n",
-                size.c_str(), runs);
+    std::printf("start-up, %s, %s, %d runs of each in turn (min / median / max)\n\n",
+                window ? "in a window" : "headless", size.c_str(), runs);
     std::printf("%-26s %-22s %-22s %-10s %-8s %s\n", "", "to frame ms", "process ms", "cpu ms",
                 "peak MiB", "x minimal: frame, process");
     bool allOk = true;

@@ -4,11 +4,12 @@
 // with it): the environment variable PAIRLINK_MEASURE_START.
 //
 //   frame  the first frame is drawn offscreen at the screen size, then the
-//          run ends;
+//          run ends; in a window: once the first frame is presented;
 //   lobby  the loading bar fills at its first step, and once the lobby shows
-//          and takes input that frame is drawn and the run ends.
+//          and takes input that frame is drawn (in a window: presented) and
+//          the run ends.
 //
-// Right after the drawing one line goes to standard error:
+// Right after the drawing (the present) one line goes to standard error:
 // "startup: frame <ns> <frames>" or "startup: lobby <ns> <frames>": the
 // monotonic clock (CLOCK_MONOTONIC) in nanoseconds and the frames run so far.
 // Unset or any other value changes nothing.

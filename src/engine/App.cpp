@@ -29,7 +29,7 @@ constexpr HelpLine ENGINE_HELP[] = {
     {"--size WxH", "window size in pixels (default 540x960)"},
     {"--frames N", "headless without a script: frames to run (default 60)"},
     {"--script FILE", "automation script, one JSON command per line (- = stdin)"},
-    {"--font FILE", "a font file to use instead of the one fontconfig finds"},
+    {"--font FILE", "a font file to use instead of the one beside the program or fontconfig's"},
     {"--safe-area L,T,R,B", "insets of the safe area from each edge, in pixels (default none)"},
     {"--record FILE", "write a replay of the run: its seed, options, store and every input"},
     {"--replay FILE", "play a recorded run back (headless or in a window at its pace)"},

@@ -49,6 +49,11 @@ AppIdentity& CurrentIdentity() {
     return identity;
 }
 
+std::function<void()>& PresentHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 bool Headless(const AppOptions& options) {
     return options.headless || !options.script.empty();
 }
@@ -288,7 +293,10 @@ bool WindowRun::ReadEvents() {
 void WindowRun::Step(double dt) {
     Loop::Frame(dt);
     presented = drew;
-    if (drew) Present();
+    if (drew) {
+        Present();
+        if (PresentHook()) PresentHook()();
+    }
     drew = false;
 }
 
@@ -413,6 +421,10 @@ void Application::SetIdentity(const AppIdentity& identity) {
     CurrentIdentity() = identity;
 }
 
+void Application::SetPresentHook(std::function<void()> hook) {
+    PresentHook() = std::move(hook);
+}
+
 bool Application::SetUp(const AppOptions& options) {
     EngineContext::Start();
     CurrentOptions() = options;
@@ -487,8 +499,9 @@ bool Application::Start(const AppOptions& given, const std::function<bool()>& st
     }
     Input::Install();
     Tweens::Install();
-    // Headless runs never make a sound: they play on the dummy driver.
-    Audio::Init(Options().headless);
+    // Headless runs never make a sound: they play on the dummy driver. The
+    // mixer opens when the first sound needs it, mostly after the first frame.
+    Audio::InitOnFirstUse(Options().headless);
     Automation::Hooks& hooks = Automation::GetHooks();
     if (!hooks.screenshot)
         hooks.screenshot = [](const std::string& file, int& width, int& height) {

@@ -71,6 +71,9 @@ class Application {
     static void ReleaseCaches();
     // Before Run or SetUp: the window title and the default data folder's name.
     static void SetIdentity(const AppIdentity& identity);
+    // Called right after each frame a window has presented (start-up
+    // measures); an empty function removes it.
+    static void SetPresentHook(std::function<void()> hook);
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/EngineContext.h"
+#include "engine/LazyLibraries.h"  // SDL_image, loaded on first use
 #include "engine/Log.h"
 #include "engine/PngReader.h"
 #include "engine/RegularFile.h"
@@ -251,7 +252,8 @@ void Assets::RegisterBuiltinKinds() {
             } else {
                 // Not a PNG inside: SDL_image may still know it, at once.
                 std::string error;
-                SDL_RWops* stream = OpenRegularStream(file, error);
+                SDL_RWops* stream =
+                    LoadImageLibrary(error) ? OpenRegularStream(file, error) : nullptr;
                 SDL_Surface* loaded = stream ? IMG_Load_RW(stream, 1) : nullptr;
                 if (!loaded) {
                     Log::Error("Picture could not be read: " + file + " " +

@@ -8,9 +8,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 
 #include "engine/EngineContext.h"
+#include "engine/LazyLibraries.h"  // SDL_mixer, loaded on first use
 #include "engine/Log.h"
 #include "engine/RegularFile.h"
 #include "engine/Template.h"
@@ -34,6 +36,8 @@ constexpr Uint32 RECORDING_STALL_MS = 2000;
 
 struct AudioState {
     bool open = false;
+    bool openOnFirstUse = false;  // InitOnFirstUse was asked and not carried out yet
+    bool firstUseDummy = false;
     bool warned = false;  // the "sound is off" warning is written once
     int session = 0;      // grows with every opening of the mixer
     std::string driver;
@@ -44,9 +48,11 @@ struct AudioState {
     std::set<AudioClip*> clips;
     std::set<AudioSource*> sources;
     std::vector<std::string> played;
-    bool recording = false;       // the "disk" driver writes the mix to a file
-    double recordingOrigin = -1;  // mixed seconds at the first followed frame
-    bool stalled = false;         // the recording stopped advancing; no more waits
+    bool recording = false;  // the "disk" driver writes the mix to a file
+    // Mixed seconds less game seconds at the first followed frame (below zero
+    // when the mixer opened with that frame); NaN before it.
+    double recordingOrigin = std::numeric_limits<double>::quiet_NaN();
+    bool stalled = false;  // the recording stopped advancing; no more waits
     // The channels PauseOutput silenced (those paused already stay paused).
     std::vector<int> held;
     bool outputPaused = false;
@@ -57,6 +63,16 @@ std::atomic<uint64_t> mixedFrames{0};
 
 AudioState& State() {
     return EngineContext::Get<AudioState>(EngineContext::Part::AUDIO);
+}
+
+// The state once the mixer was opened, if a start asked to open it on first use.
+AudioState& Opened() {
+    AudioState& s = State();
+    if (s.openOnFirstUse) {
+        s.openOnFirstUse = false;
+        Audio::Init(s.firstUseDummy);
+    }
+    return s;
 }
 
 // The device and the mixer that ShutdownForExit kept belong to the process,
@@ -210,7 +226,7 @@ std::shared_ptr<Asset> LoadClip(const std::string& file, const std::string& path
     auto clip = std::make_shared<AudioClip>();
     clip->file = file;
     clip->path = path;
-    if (State().open) {
+    if (Opened().open) {
         if (!clip->EnsureLoaded()) return nullptr;
     } else if (EndsWith(file, ".wav")) {
         float seconds = ProbeWavSeconds(file);
@@ -258,7 +274,7 @@ std::shared_ptr<AudioClip> AudioClip::Copy() const {
 
 bool AudioClip::EnsureLoaded() {
     if (chunk) return true;
-    if (!State().open || file.empty()) return false;
+    if (!Opened().open || file.empty()) return false;
     // The mixer leaves the stream open when a file is not a sound; we close it.
     std::string error;
     SDL_RWops* stream = OpenRegularStream(file, error);
@@ -309,12 +325,26 @@ EngineContext::PartState AudioPart() {
 }
 }  // namespace detail
 
+void Audio::InitOnFirstUse(bool dummyDriver) {
+    Install();
+    AudioState& s = State();
+    if (s.open) return;
+    s.openOnFirstUse = true;
+    s.firstUseDummy = dummyDriver;
+}
+
 bool Audio::Init(bool dummyDriver) {
     Install();
     AudioState& s = State();
+    s.openOnFirstUse = false;
     if (s.open) return true;
-    CloseLeftOpen();
     std::string error;
+    if (!LoadMixer(error)) {
+        if (!s.warned) Log::Warning("Sound is off: the mixer could not be loaded: " + error);
+        s.warned = true;
+        return false;
+    }
+    CloseLeftOpen();
     // A file of the mix is no sound device: headless runs may record too.
     const bool record = AskedDriver() == "disk";
     bool opened = (!dummyDriver || record) && TryOpen(OUTPUT_CHANNELS, error);
@@ -341,7 +371,7 @@ bool Audio::Init(bool dummyDriver) {
     }
     s.channelUsed.assign(static_cast<size_t>(std::max(0, Mix_AllocateChannels(-1))), false);
     s.recording = s.driver == "disk";
-    s.recordingOrigin = -1;
+    s.recordingOrigin = std::numeric_limits<double>::quiet_NaN();
     s.stalled = false;
     mixedFrames = 0;
     Mix_SetPostMix(CountMixed, nullptr);
@@ -353,11 +383,13 @@ bool Audio::Init(bool dummyDriver) {
 }
 
 bool Audio::IsRecording() {
-    return State().open && State().recording;
+    // A mixer not opened yet records only when the disk driver is asked for.
+    if (State().openOnFirstUse && AskedDriver() != "disk") return false;
+    return Opened().open && State().recording;
 }
 
 double Audio::MixedSeconds() {
-    const AudioState& s = State();
+    const AudioState& s = Opened();
     if (!s.open) return 0;
     return static_cast<double>(mixedFrames.load()) / static_cast<double>(s.frequency);
 }
@@ -365,7 +397,7 @@ double Audio::MixedSeconds() {
 void Audio::FollowGameTime(double gameSeconds) {
     AudioState& s = State();
     if (!IsRecording() || s.stalled) return;
-    if (s.recordingOrigin < 0) s.recordingOrigin = MixedSeconds() - gameSeconds;
+    if (std::isnan(s.recordingOrigin)) s.recordingOrigin = MixedSeconds() - gameSeconds;
     const double target = s.recordingOrigin + gameSeconds;
     double last = MixedSeconds();
     Uint32 lastProgress = SDL_GetTicks();
@@ -400,6 +432,7 @@ void Audio::ReleaseEverything() {
 
 void Audio::ShutdownForExit() {
     AudioState& s = State();
+    s.openOnFirstUse = false;
     if (!s.open) return;
     ReleaseEverything();
     Mix_SetPostMix(nullptr, nullptr);
@@ -412,6 +445,7 @@ void Audio::ShutdownForExit() {
 
 void Audio::Shutdown() {
     AudioState& s = State();
+    s.openOnFirstUse = false;
     CloseLeftOpen();
     if (!s.open) return;
     ReleaseEverything();
@@ -451,11 +485,11 @@ bool Audio::OutputPaused() {
 }
 
 bool Audio::IsOpen() {
-    return State().open;
+    return Opened().open;
 }
 
 std::string Audio::DriverName() {
-    return State().driver;
+    return Opened().driver;
 }
 
 const std::vector<std::string>& Audio::PlayedLog() {
@@ -504,7 +538,7 @@ void AudioSource::SyncSession() {
 
 bool AudioSource::StartVoice(Voice& voice, const std::shared_ptr<AudioClip>& sound, float scale,
                              bool looping) {
-    AudioState& s = State();
+    AudioState& s = Opened();
     if (!s.open || !sound || !sound->EnsureLoaded()) return false;
     s.sources.insert(this);
     if (voice.channel < 0) voice.channel = AcquireChannel();
@@ -605,7 +639,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
         return;
     }
     Audio::RecordPlayed(oneShot->path);
-    if (!State().open) return;
+    if (!Opened().open) return;
     SyncSession();
     Voice* voice = nullptr;
     for (auto& v : _oneShots)

@@ -42,6 +42,11 @@ class Audio {
     // Opens the mixer (44100 Hz, stereo). dummyDriver skips the real device.
     // True when some output is open (a real device or the dummy driver).
     static bool Init(bool dummyDriver = false);
+    // Init, put off until something first needs the mixer (a sound loaded or
+    // played, a question about the output): a start that shows its first
+    // frame before any sound neither loads the mixer's libraries nor opens a
+    // device before that frame. Shutdown forgets a wish not yet carried out.
+    static void InitOnFirstUse(bool dummyDriver = false);
     static void Shutdown();
     // For the end of the process: stops every sound and frees every sample as
     // Shutdown does, but leaves the device and the mixer open instead of

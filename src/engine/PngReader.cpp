@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/LazyLibraries.h"  // SDL_image, loaded on first use
 #include "engine/RegularFile.h"
 
 namespace engine {
@@ -145,6 +147,7 @@ bool DecodePlain(Decoding* d) {
 
 // Through SDL_image, converted to RGBA32: the kinds the direct decoder leaves.
 SDL_Surface* LoadOtherKind(const std::string& file, std::string& error) {
+    if (!LoadImageLibrary(error)) return nullptr;
     SDL_RWops* stream = OpenRegularStream(file, error);
     if (!stream) return nullptr;
     SDL_Surface* loaded = IMG_Load_RW(stream, 1);
@@ -163,14 +166,80 @@ SDL_Surface* LoadOtherKind(const std::string& file, std::string& error) {
     return rgba;
 }
 
+constexpr size_t RAW_HEADER = 16;
+
+// The picture's raw pixels beside it, when they are there for it: a regular
+// file of exactly the right size whose header names the PNG's size, and not
+// older than the PNG (a picture replaced later wins). Null otherwise.
+std::FILE* OpenRawPixels(const std::string& file, int width, int height) {
+    const std::string suffix = ".png";
+    if (file.size() <= suffix.size() || file.compare(file.size() - 4, 4, suffix) != 0)
+        return nullptr;
+    const std::string raw = file.substr(0, file.size() - 4) + PngReader::RAW_EXTENSION;
+    struct stat png {};
+    struct stat info {};
+    if (stat(file.c_str(), &png) != 0) return nullptr;
+    std::string error;
+    std::FILE* in = OpenRegularFile(raw, error);
+    if (!in) return nullptr;
+    unsigned char head[RAW_HEADER];
+    const uint64_t bytes =
+        RAW_HEADER + uint64_t{4} * static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    auto little = [&](int at) {
+        return uint32_t{head[at]} | (uint32_t{head[at + 1]} << 8) | (uint32_t{head[at + 2]} << 16) |
+               (uint32_t{head[at + 3]} << 24);
+    };
+    const bool fits =
+        fstat(fileno(in), &info) == 0 && static_cast<uint64_t>(info.st_size) == bytes &&
+        (info.st_mtim.tv_sec > png.st_mtim.tv_sec ||
+         (info.st_mtim.tv_sec == png.st_mtim.tv_sec &&
+          info.st_mtim.tv_nsec >= png.st_mtim.tv_nsec)) &&
+        std::fread(head, 1, RAW_HEADER, in) == RAW_HEADER &&
+        std::memcmp(head, PngReader::RAW_MAGIC, 8) == 0 &&
+        little(8) == static_cast<uint32_t>(width) && little(12) == static_cast<uint32_t>(height);
+    if (fits) return in;
+    std::fclose(in);
+    return nullptr;
+}
+
+// The rows read straight from raw pixels into the sink. 1: done; 0: failed.
+int DecodeRaw(std::FILE* in, int width, int height, RowSink& sink, std::string& error) {
+    unsigned char* buffer = sink.Begin(width, height);
+    bool ok = buffer != nullptr;
+    if (!ok) error = "out of memory";
+    const size_t pitch = ok ? sink.Pitch() : 0, rowBytes = static_cast<size_t>(width) * 4;
+    const int bandRows = ok ? sink.BandRows() : 0;
+    for (int first = 0; ok && first < height; first += bandRows) {
+        const int count = std::min(bandRows, height - first);
+        if (pitch == rowBytes) {
+            ok = std::fread(buffer, rowBytes, static_cast<size_t>(count), in) ==
+                 static_cast<size_t>(count);
+        } else {
+            for (int r = 0; ok && r < count; ++r)
+                ok = std::fread(buffer + static_cast<size_t>(r) * pitch, 1, rowBytes, in) ==
+                     rowBytes;
+        }
+        if (!ok) error = "the raw pixels could not be read";
+        if (ok && !sink.Band(first, count)) {
+            error = "the picture was refused";
+            ok = false;
+        }
+    }
+    std::fclose(in);
+    return ok ? 1 : 0;
+}
+
 // 1: decoded directly; 0: failed (error set); -1: a kind for SDL_image.
 int DecodeInto(const std::string& file, RowSink& sink, std::string& error) {
     ++decodes;
     int width = 0, height = 0;
-    if (PngReader::ReadSize(file, width, height) &&
-        (width > PngReader::MAX_SIDE || height > PngReader::MAX_SIDE)) {
-        error = TOO_LARGE;
-        return 0;
+    if (PngReader::ReadSize(file, width, height)) {
+        if (width > PngReader::MAX_SIDE || height > PngReader::MAX_SIDE) {
+            error = TOO_LARGE;
+            return 0;
+        }
+        if (std::FILE* raw = OpenRawPixels(file, width, height))
+            return DecodeRaw(raw, width, height, sink, error);
     }
     Decoding d;
     d.sink = &sink;

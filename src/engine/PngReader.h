@@ -13,8 +13,17 @@ namespace engine {
 // RGBA32. Plain 8-bit RGB and RGBA pictures (all the game's own) are decoded
 // straight through libpng; any other kind goes through SDL_image and a
 // conversion. Either way the pixels are the ones SDL_image's loader gives.
+//
+// A picture may also be stored undecoded beside its PNG, for the pictures a
+// start shows first ("name.rgba": the 8 bytes RAW_MAGIC, width and height as
+// 32-bit little-endian numbers, then the RGBA rows from the top). Those pixels
+// are read instead of inflating the PNG while the file is not older than the
+// PNG and its header and length match the PNG's size.
 class PngReader {
   public:
+    static constexpr const char* RAW_EXTENSION = ".rgba";
+    static constexpr char RAW_MAGIC[] = "RGBA8RAW";
+
     // The widest and tallest picture the game reads: a larger one is refused
     // from its header, before any pixel memory is asked for.
     static constexpr int MAX_SIDE = 4096;

@@ -23,6 +23,14 @@ grep -q "usage:" "$data/err" || fail "no usage line for an unknown option"
 [ $? -eq 2 ] || fail "a directory as --script was accepted"
 
 "$bin" --headless --frames 30 --seed 7 --data-dir "$data/d" 2>"$data/log" || fail "headless run exited $? $(cat "$data/log")"
+# Fonts linked beside the program are the ones used: no font lookup is needed.
+fonts="$(cd "$(dirname "$bin")" && pwd)/fonts"
+if [ -e "$fonts/main.ttf" ]; then
+    grep -qF "Font: $fonts/main.ttf" "$data/log" || fail "the font beside the program was not used: $(grep Font: "$data/log")"
+fi
+if [ -e "$fonts/emoji.ttf" ]; then
+    grep -qF "emoji: $fonts/emoji.ttf" "$data/log" || fail "the emoji font beside the program was not used"
+fi
 # The sanitizer build ends cleanly on its own, without the tests' suppression
 # file in the environment.
 env -u ASAN_OPTIONS -u LSAN_OPTIONS "$bin" --headless --frames 30 --data-dir "$data/bare" 2>"$data/bare.log" ||

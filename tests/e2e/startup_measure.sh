@@ -22,6 +22,15 @@ line=$(grep '^startup: ' "$data/lobby") || fail "no stamp line: $(cat "$data/lob
 frames=${BASH_REMATCH[1]}
 [ "$frames" -ge 1 ] && [ "$frames" -lt 120 ] || fail "the lobby took input after $frames frames"
 
+# In a window the stamp follows the present of that frame; the run ends there
+# as well, for either kind.
+for what in frame lobby; do
+    SDL_VIDEODRIVER=dummy PAIRLINK_MEASURE_START=$what timeout 60 "$bin" --data-dir "$data/d" \
+        2>"$data/window-$what" || fail "window $what run exited $? $(cat "$data/window-$what")"
+    line=$(grep '^startup: ' "$data/window-$what") || fail "no window $what stamp: $(cat "$data/window-$what")"
+    [[ "$line" =~ ^startup:\ $what\ [0-9]+\ [0-9]+$ ]] || fail "window $what stamp reads: $line"
+done
+
 # Without it nothing is printed and the run goes its full length.
 "$bin" --headless --frames 3 --data-dir "$data/d" 2>"$data/plain" || fail "plain run exited $?"
 ! grep -q '^startup: ' "$data/plain" || fail "a stamp without the setting"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "EngineFixture.h"
@@ -294,6 +295,38 @@ TEST_F(AudioTest, WithoutAMixerEverythingIsSilentAndSafe) {
     source->Play();
     EXPECT_TRUE(source->IsPlaying());
     EXPECT_NE(clip->chunk, nullptr);
+}
+
+TEST_F(AudioTest, AMixerWantedOnFirstUseOpensWithTheFirstSound) {
+    WriteTone("Sound/tone.wav", 0.25);
+    // What opens it: a sound loaded, a question about the output; a shutdown
+    // before either forgets the wish.
+    const std::vector<std::pair<const char*, std::function<bool()>>> uses = {
+        {"a sound loaded",
+         [] {
+             auto clip = Assets::Load<AudioClip>("Sound/tone");
+             return clip && clip->chunk != nullptr;
+         }},
+        {"asked whether open", [] { return Audio::IsOpen(); }},
+        {"asked for its driver", [] { return Audio::DriverName() == "dummy"; }},
+        {"shut down first",
+         [] {
+             Audio::Shutdown();
+             return !Audio::IsOpen();
+         }},
+    };
+    for (const auto& [name, use] : uses) {
+        SCOPED_TRACE(name);
+        Audio::Shutdown();
+        Assets::UnloadUnusedAssets();
+        Audio::InitOnFirstUse(true);
+        // Asking whether the mix is recorded opens nothing when no recording is asked for.
+        EXPECT_FALSE(Audio::IsRecording());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        EXPECT_TRUE(use());
+        const bool opens = std::string(name) != "shut down first";
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO) != 0, opens);
+    }
 }
 
 TEST_F(AudioTest, MissingSoundDeviceFallsBackToTheDummyDriver) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -395,3 +396,72 @@ TEST_F(LazySpriteTest, OnlyRegularFilesAreReadAsAssets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Raw pixels beside a picture: the header (magic, width, height), then rows.
+void WriteRawPixels(const fs::path& file, const char* magic, uint32_t width, uint32_t height,
+                    const std::vector<uint8_t>& rgba) {
+    std::string bytes(magic, 8);
+    for (uint32_t side : {width, height})
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((side >> (8 * i)) & 0xFF);
+    bytes.append(reinterpret_cast<const char*>(rgba.data()), rgba.size());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+TEST_F(LazySpriteTest, RawPixelsBesideAPictureAreReadOnlyWhileTheyMatchIt) {
+    const fs::path png = root / "Images" / "bg.png";
+    const fs::path raw = root / "Images" / "bg.rgba";
+    WritePng(png, KINDS[0], 29, 13);
+    SDL_Surface* decoded = IMG_Load(png.string().c_str());
+    ASSERT_NE(decoded, nullptr);
+    const std::vector<uint8_t> fromPng = RgbaBytes(decoded);
+    SDL_FreeSurface(decoded);
+    // Other pixels than the PNG's, so that the answer tells which was read.
+    std::vector<uint8_t> other(fromPng.size());
+    for (size_t i = 0; i < other.size(); ++i) other[i] = static_cast<uint8_t>(fromPng[i] ^ 0x5A);
+
+    struct Case {
+        const char* name;
+        const char* magic;
+        uint32_t width, height;
+        size_t cut;  // bytes left off the end
+        int age;     // seconds the raw file is newer (+) or older (-) than the PNG
+        bool read;
+    };
+    const Case cases[] = {
+        {"matching and newer", "RGBA8RAW", 29, 13, 0, 1, true},
+        {"matching and as old", "RGBA8RAW", 29, 13, 0, 0, true},
+        {"older than the picture", "RGBA8RAW", 29, 13, 0, -1, false},
+        {"another size", "RGBA8RAW", 13, 29, 0, 1, false},
+        {"cut short", "RGBA8RAW", 29, 13, 1, 1, false},
+        {"another kind of file", "RGBA8BAD", 29, 13, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = other;
+        bytes.resize(bytes.size() - c.cut);
+        WriteRawPixels(raw, c.magic, c.width, c.height, bytes);
+        fs::last_write_time(raw, fs::last_write_time(png) + std::chrono::seconds(c.age));
+        const std::vector<uint8_t>& expected = c.read ? other : fromPng;
+
+        std::string error;
+        SDL_Surface* whole = PngReader::Decode(png.string(), error);
+        ASSERT_NE(whole, nullptr) << error;
+        EXPECT_EQ(RgbaBytes(whole), expected);
+        SDL_FreeSurface(whole);
+        std::vector<uint8_t> joined;
+        ASSERT_TRUE(PngReader::DecodeBands(
+            png.string(), 5,
+            [&](const unsigned char* pixels, size_t pitch, int, int count) {
+                for (int r = 0; r < count; ++r)
+                    joined.insert(joined.end(), pixels + r * pitch, pixels + r * pitch + 29 * 4);
+                return true;
+            },
+            error))
+            << error;
+        EXPECT_EQ(joined, expected);
+    }
+}

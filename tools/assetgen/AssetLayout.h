@@ -21,6 +21,15 @@ constexpr int TILE_FACE_LIFT = 4;
 constexpr int BACKGROUND_WIDTH = 1080;
 constexpr int BACKGROUND_HEIGHT = 1920;
 constexpr int BACKGROUND_COUNT = 6;
+// The background the loading screen opens on (Prefabs/Scene/Loading.json).
+// It is also written undecoded beside its PNG, so that the first frame of a
+// start needs no inflating: "<name>.rgba", a 16-byte header (the 8 bytes
+// RAW_PIXELS_MAGIC, then width and height as 32-bit little-endian numbers)
+// and the pixels row by row from the top, 4 bytes each: red, green, blue,
+// alpha.
+constexpr int LOADING_BACKGROUND = 1;
+constexpr char RAW_PIXELS_MAGIC[] = "RGBA8RAW";
+constexpr const char* RAW_PIXELS_EXTENSION = ".rgba";
 
 // Sounds: 16-bit PCM, mono.
 constexpr int SAMPLE_RATE = 44100;

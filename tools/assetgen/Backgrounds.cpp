@@ -207,7 +207,12 @@ void AddBackgroundJobs(Output& out, std::vector<Job>& jobs) {
     for (int i = 0; i < BACKGROUND_COUNT; ++i) {
         auto make = makers[i];
         jobs.push_back([&out, make, i](std::string& error) {
-            return out.SaveImage(BackgroundName(i + 1), make(), error, true);
+            const Canvas canvas = make();
+            const std::string name = BackgroundName(i + 1);
+            // The raw pixels after the PNG: the game reads them only while
+            // they are not older than the PNG, so a picture replaced later wins.
+            if (!out.SaveImage(name, canvas, error, true)) return false;
+            return i + 1 != LOADING_BACKGROUND || out.SaveRawPixels(name, canvas, error, true);
         });
     }
 }

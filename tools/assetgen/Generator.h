@@ -24,6 +24,9 @@ class Output {
     bool Prepare(std::string& error);
     bool SaveImage(const std::string& name, const Canvas& canvas, std::string& error,
                    bool opaque = false);
+    // The same pixels undecoded beside the PNG (AssetLayout.h says how).
+    bool SaveRawPixels(const std::string& name, const Canvas& canvas, std::string& error,
+                       bool opaque = false);
     // A nine-slice sprite: the picture and its border sidecar, in pixels, in
     // the order left, bottom, right, top.
     bool SaveNineSlice(const std::string& name, const Canvas& canvas,

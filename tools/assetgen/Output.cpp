@@ -29,6 +29,28 @@ bool Output::SaveImage(const std::string& name, const Canvas& canvas, std::strin
     return canvas.SavePng(_root / "Images" / (name + ".png"), opaque, error);
 }
 
+bool Output::SaveRawPixels(const std::string& name, const Canvas& canvas, std::string& error,
+                           bool opaque) {
+    std::vector<uint8_t> bytes = canvas.ToRgba8();
+    if (opaque)
+        for (size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
+    std::string header(RAW_PIXELS_MAGIC, 8);
+    for (uint32_t side :
+         {static_cast<uint32_t>(canvas.Width()), static_cast<uint32_t>(canvas.Height())})
+        for (int i = 0; i < 4; ++i) header += static_cast<char>((side >> (8 * i)) & 0xFF);
+    const fs::path path = _root / "Images" / (name + RAW_PIXELS_EXTENSION);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(header.data(), static_cast<std::streamsize>(header.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
 bool Output::SaveNineSlice(const std::string& name, const Canvas& canvas,
                            const std::array<int, 4>& border, std::string& error) {
     if (!SaveImage(name, canvas, error)) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -242,6 +243,42 @@ TEST(GeneratedTree, BackgroundsAreFullScreenAndOpaque) {
         EXPECT_EQ(picture.width, assetgen::BACKGROUND_WIDTH) << name;
         EXPECT_EQ(picture.height, assetgen::BACKGROUND_HEIGHT) << name;
         EXPECT_DOUBLE_EQ(picture.CoveredShare(), 1.0) << name;
+    }
+}
+
+// The loading screen's background is the one written undecoded too, with the
+// PNG's very pixels, and not older than the PNG.
+TEST(GeneratedTree, TheLoadingBackgroundHasItsPixelsRawBesideIt) {
+    ordered_json loading = ReadJson(SOURCE_ASSETS / "Prefabs" / "Scene" / "Loading.json");
+    const std::string name = assetgen::BackgroundName(assetgen::LOADING_BACKGROUND);
+    bool shown = false;
+    for (const ordered_json& child : loading.value("children", ordered_json::array()))
+        for (const ordered_json& component : child.value("components", ordered_json::array()))
+            shown = shown || component.value("sprite", "") == "Images/" + name;
+    EXPECT_TRUE(shown) << "the loading view does not show " << name;
+
+    const fs::path png = ASSET_ROOT / "Images" / (name + ".png");
+    const fs::path raw = ASSET_ROOT / "Images" / (name + assetgen::RAW_PIXELS_EXTENSION);
+    Picture picture = LoadPicture(png);
+    ASSERT_TRUE(picture.Loaded());
+    const std::string bytes = ReadFile(raw);
+    ASSERT_EQ(bytes.size(), 16 + picture.rgba.size());
+    EXPECT_EQ(bytes.substr(0, 8), std::string(assetgen::RAW_PIXELS_MAGIC, 8));
+    auto little = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes[at + i]);
+        return v;
+    };
+    EXPECT_EQ(little(8), static_cast<uint32_t>(picture.width));
+    EXPECT_EQ(little(12), static_cast<uint32_t>(picture.height));
+    EXPECT_TRUE(std::equal(picture.rgba.begin(), picture.rgba.end(),
+                           reinterpret_cast<const uint8_t*>(bytes.data()) + 16));
+    EXPECT_GE(fs::last_write_time(raw), fs::last_write_time(png));
+    // The other backgrounds are only PNGs.
+    for (int i = 1; i <= assetgen::BACKGROUND_COUNT; ++i) {
+        if (i == assetgen::LOADING_BACKGROUND) continue;
+        EXPECT_FALSE(fs::exists(ASSET_ROOT / "Images" /
+                                (assetgen::BackgroundName(i) + assetgen::RAW_PIXELS_EXTENSION)));
     }
 }
 

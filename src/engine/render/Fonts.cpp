@@ -2,12 +2,17 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #if !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
 #endif
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
 #include <map>
 
 #include "engine/EngineContext.h"
@@ -24,6 +29,13 @@ constexpr int MAX_PIXEL_SIZE = 512;
 constexpr char32_t CHINESE_PROBE = 0x4E2D;  // a common Chinese character
 constexpr char32_t EMOJI_PROBE = 0x1F600;   // a smiling face
 
+// A font file mapped into memory: each size of a font is opened on the same
+// bytes, and only the pages the font library touches are ever read.
+struct MappedFile {
+    void* bytes = nullptr;
+    size_t size = 0;
+};
+
 struct FontState {
     bool tried = false;
     bool ready = false;
@@ -31,7 +43,8 @@ struct FontState {
     int mainIndex = 0;
     std::string emojiFile;
     TTF_Font* emoji = nullptr;
-    std::map<int, TTF_Font*> mains;  // by pixel size * 2 + bold
+    std::map<int, TTF_Font*> mains;            // by pixel size * 2 + bold
+    std::map<std::string, MappedFile> mapped;  // by file, kept until shutdown
 };
 
 // Lives for the whole run of the engine: its shutdown closes the open fonts.
@@ -39,16 +52,59 @@ FontState& State() {
     return EngineContext::Get<FontState>(EngineContext::Part::FONTS);
 }
 
-// A font opened through a stream of a regular file only: a pipe named as a
-// font would stall the start.
+// The file mapped once for the run; false, with the reason in error, when it
+// is no regular file (a pipe named as a font would stall the start) or cannot
+// be mapped.
+bool MapFont(const std::string& file, MappedFile& out, std::string& error) {
+    FontState& s = State();
+    auto it = s.mapped.find(file);
+    if (it != s.mapped.end()) {
+        out = it->second;
+        return true;
+    }
+    std::FILE* in = OpenRegularFile(file, error);
+    if (!in) return false;
+    struct stat info {};
+    const bool sized = fstat(fileno(in), &info) == 0 && info.st_size > 0 &&
+                       info.st_size <= std::numeric_limits<int>::max();
+    const size_t size = sized ? static_cast<size_t>(info.st_size) : 0;
+    void* bytes = sized ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fileno(in), 0) : MAP_FAILED;
+    std::fclose(in);
+    if (bytes == MAP_FAILED) {
+        error = "the file could not be mapped";
+        return false;
+    }
+    out = {bytes, size};
+    s.mapped[file] = out;
+    return true;
+}
+
+// A font opened on its mapped file; through a stream of the regular file where
+// it cannot be mapped.
 TTF_Font* OpenFont(const std::string& file, int pointSize, int index) {
     std::string error;
-    SDL_RWops* stream = OpenRegularStream(file, error);
+    MappedFile mapped;
+    SDL_RWops* stream = MapFont(file, mapped, error)
+                            ? SDL_RWFromConstMem(mapped.bytes, static_cast<int>(mapped.size))
+                            : OpenRegularStream(file, error);
     if (!stream) {
         TTF_SetError("%s", error.c_str());
         return nullptr;
     }
     return TTF_OpenFontIndexRW(stream, 1, pointSize, index);
+}
+
+// A font that ships beside the program (fonts/main.ttf, fonts/emoji.ttf), or
+// in the browser's pack: no font lookup is needed for it. "" when there is none.
+std::string BundledFontFile(bool emoji) {
+    const std::string packed = WebPlatform::PackedFontFile(emoji);
+    if (!packed.empty()) return packed;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "";
+    const fs::path file = exe.parent_path() / "fonts" / (emoji ? "emoji.ttf" : "main.ttf");
+    return fs::is_regular_file(file, ec) ? file.string() : "";
 }
 
 bool EnsureTtf() {
@@ -265,6 +321,9 @@ bool Fonts::Init(const std::string& fontFile, std::string& error) {
     if (!fontFile.empty()) {
         s.mainFile = fontFile;
         s.mainIndex = 0;
+    } else if (const std::string bundled = BundledFontFile(false); !bundled.empty()) {
+        s.mainFile = bundled;
+        s.mainIndex = 0;
     } else {
         s.mainFile = FindFontFile(MAIN_FAMILY, CHINESE_PROBE, s.mainIndex);
         if (s.mainFile.empty())
@@ -285,7 +344,8 @@ bool Fonts::Init(const std::string& fontFile, std::string& error) {
         Log::Warning("The font has no Chinese characters: " + s.mainFile);
 
     int emojiIndex = 0;
-    s.emojiFile = FindFontFile(EMOJI_FAMILY, EMOJI_PROBE, emojiIndex);
+    s.emojiFile = BundledFontFile(true);
+    if (s.emojiFile.empty()) s.emojiFile = FindFontFile(EMOJI_FAMILY, EMOJI_PROBE, emojiIndex);
     if (!s.emojiFile.empty()) s.emoji = OpenFont(s.emojiFile, EMOJI_POINT_SIZE, emojiIndex);
     if (!s.emoji) {
         Log::Warning(std::string("No colour emoji font was found (") + EMOJI_FAMILY +
@@ -317,6 +377,8 @@ void Fonts::Shutdown() {
     s.mains.clear();
     if (s.emoji) TTF_CloseFont(s.emoji);
     s.emoji = nullptr;
+    for (auto& [file, mapped] : s.mapped) munmap(mapped.bytes, mapped.size);
+    s.mapped.clear();
     s.ready = false;
     s.tried = false;
     s.mainFile.clear();
@@ -338,6 +400,8 @@ std::string Fonts::FindFontFile(const std::string& family, char32_t mustHave, in
     // The browser has no fontconfig: the pack holds one font of each kind.
     const std::string packed = WebPlatform::PackedFontFile(family == EMOJI_FAMILY);
     if (!packed.empty()) return packed;
+        // fontconfig reads its whole configuration when first asked: that is
+        // paid only by a start that finds no font beside the program.
 #if defined(__EMSCRIPTEN__)
     (void)mustHave;
     return "";

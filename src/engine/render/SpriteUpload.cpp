@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,21 @@ Uint32 TextureFormatFor(SDL_Renderer* target) {
     return format;
 }
 
+// True when no pixel of the row is see-through: the pixels are ANDed
+// together whole, which the compiler does many at a time, and the alpha
+// byte of the result tells.
+bool RowOpaque(const unsigned char* row, int width) {
+    uint32_t all = 0xFFFFFFFFu;
+    for (int x = 0; x < width; ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, row + static_cast<size_t>(x) * 4, 4);
+        all &= pixel;
+    }
+    unsigned char bytes[4];
+    std::memcpy(bytes, &all, 4);
+    return bytes[3] == 255;
+}
+
 }  // namespace
 
 bool UploadSpriteFromFile(SDL_Renderer* target, Sprite& sprite, SDL_Texture*& texture,
@@ -52,14 +69,8 @@ bool UploadSpriteFromFile(SDL_Renderer* target, Sprite& sprite, SDL_Texture*& te
         // The file no longer matches what its header said when it was loaded.
         if (firstRow + count > sprite.height || pitch < static_cast<size_t>(width) * 4)
             return false;
-        for (int r = 0; r < count && allOpaque; ++r) {
-            const unsigned char* row = rows + static_cast<size_t>(r) * pitch;
-            for (int x = 0; x < width; ++x)
-                if (row[x * 4 + 3] != 255) {
-                    allOpaque = false;
-                    break;
-                }
-        }
+        for (int r = 0; r < count && allOpaque; ++r)
+            allOpaque = RowOpaque(rows + static_cast<size_t>(r) * pitch, width);
         const SDL_Rect rect{0, firstRow, width, count};
         if (format == SDL_PIXELFORMAT_RGBA32)
             return SDL_UpdateTexture(texture, &rect, rows, static_cast<int>(pitch)) == 0;
