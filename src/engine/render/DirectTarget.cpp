@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -121,6 +122,71 @@ void BlendLinear(uint8_t* p, size_t bytes, const uint16_t* add, const uint16_t* 
     }
 }
 
+// A picture's pixel over a target pixel as SDL's blitter blends them when
+// neither is modulated (format with alpha in the top byte): a clear pixel
+// leaves the target, an opaque one replaces it, and otherwise each colour
+// byte is (s * a >> 8) + (d * (255 - a) >> 8), alpha (255 * a >> 8) +
+// (d * (255 - a) >> 8). Whether SDL blends so here is checked on a probe
+// before it is used (BlendMatchesSdl).
+uint32_t BlendPixel(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t sc = shift == 24 ? 255 : (s >> shift) & 0xFF;
+        const uint32_t dc = (d >> shift) & 0xFF;
+        out |= (((sc * a) >> 8) + ((dc * (255 - a)) >> 8)) << shift;
+    }
+    return out;
+}
+
+void BlendSpan(const uint32_t* src, uint32_t* dst, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i opaqueAlpha = _mm_set1_epi32(255);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i a = _mm_srli_epi32(s, 24);
+        const __m128i clear = _mm_cmpeq_epi32(a, zero);
+        const __m128i opaque = _mm_cmpeq_epi32(a, opaqueAlpha);
+        if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+        const __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+        const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sLo, 0xFF), 0xFF);
+        const __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sHi, 0xFF), 0xFF);
+        // The alpha byte blends 255 in, not itself.
+        sLo = _mm_or_si128(sLo, alphaLanes);
+        sHi = _mm_or_si128(sHi, alphaLanes);
+        const __m128i lo =
+            _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sLo, aLo), 8),
+                          _mm_srli_epi16(_mm_mullo_epi16(dLo, _mm_sub_epi16(full, aLo)), 8));
+        const __m128i hi =
+            _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sHi, aHi), 8),
+                          _mm_srli_epi16(_mm_mullo_epi16(dHi, _mm_sub_epi16(full, aHi)), 8));
+        __m128i out = _mm_packus_epi16(lo, hi);
+        out = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, out));
+        out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+#endif
+    for (; i < count; ++i) dst[i] = BlendPixel(src[i], dst[i]);
+}
+
+uint32_t* PixelAt(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
+                                       static_cast<size_t>(y) * s->pitch) +
+           x;
+}
+
 }  // namespace
 
 size_t DirectTarget::PieceHash::operator()(const PieceKey& k) const {
@@ -183,11 +249,18 @@ DirectTarget::Outcome DirectTarget::CopyStretched(SDL_Surface* pixels, const voi
     // The software renderer's queue keeps whole pixels, cut towards zero.
     const SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                      static_cast<int>(dst.h)};
-    if (src.w == d.w && src.h == d.h) return Outcome::USE_SDL;
+    const bool complex = Complex(mod, blend);
+    if (src.w == d.w && src.h == d.h) {
+        // Unstretched, SDL blits straight from the texture; a plain blend is done here.
+        if (!PlainBlend(pixels, mod, blend)) return Outcome::USE_SDL;
+        SDL_Rect area;
+        if (!SDL_IntersectRect(&d, &_clip, &area)) return Outcome::DONE;
+        BlendArea(pixels, {d.x - src.x, d.y - src.y}, area);
+        return Outcome::DONE;
+    }
     if (d.w <= 0 || d.h <= 0) return Outcome::DONE;
     if (src.w > MAX_STRETCH || src.h > MAX_STRETCH || d.w > MAX_STRETCH || d.h > MAX_STRETCH)
         return Outcome::USE_SDL;
-    const bool complex = Complex(mod, blend);
     const bool inside =
         d.x >= 0 && d.y >= 0 && d.x + d.w <= _surface->w && d.y + d.h <= _surface->h;
 
@@ -213,6 +286,15 @@ DirectTarget::Outcome DirectTarget::CopyStretched(SDL_Surface* pixels, const voi
         Apply(*kernel, area);
         return Outcome::DONE;
     }
+    // Where the piece's first pixel lands.
+    const SDL_Point origin = inside ? SDL_Point{to.x, to.y} : SDL_Point{d.x, d.y};
+    if (PlainBlend(piece->surface, applied, mode)) {
+        BlendArea(piece->surface, origin, area);
+        return Outcome::DONE;
+    }
+    if ((piece->sameRows || piece->flatRows) &&
+        BlendLines(*piece, pixels->format->format, applied, mode, origin, area))
+        return Outcome::DONE;
     SetMods(piece->surface, applied, mode);
     if (inside) {
         SDL_Rect at = to;
@@ -224,6 +306,88 @@ DirectTarget::Outcome DirectTarget::CopyStretched(SDL_Surface* pixels, const voi
         SDL_BlitSurface(piece->surface, nullptr, _surface, &at);
     }
     return Outcome::DONE;
+}
+
+bool DirectTarget::PlainBlend(SDL_Surface* from, SDL_Color mod, SDL_BlendMode blend) {
+    if (blend != SDL_BLENDMODE_BLEND || (mod.r & mod.g & mod.b & mod.a) != 0xFF) return false;
+    if (from->format->format != _surface->format->format || from->format->Amask != 0xFF000000u)
+        return false;
+    if (_blendMatches < 0) _blendMatches = BlendMatchesSdl() ? 1 : 0;
+    return _blendMatches == 1;
+}
+
+// SDL's blit of a probe that holds every colour byte at every alpha, over two
+// targets, against BlendPixel.
+bool DirectTarget::BlendMatchesSdl() const {
+    const Uint32 format = _surface->format->format;
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, format);
+    SDL_Surface* onto = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, format);
+    bool same = from && onto;
+    for (int pass = 0; pass < 2 && same; ++pass) {
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const auto v = static_cast<uint32_t>(x);
+                *PixelAt(from, x, y) =
+                    v | (v ^ 0x55) << 8 | (255 - v) << 16 | static_cast<uint32_t>(y) << 24;
+                const auto w = static_cast<uint32_t>(pass ? 255 - x : (x * 7 + y) & 0xFF);
+                *PixelAt(onto, x, y) = w | (w ^ 0xAA) << 8 | ((w * 3) & 0xFF) << 16 |
+                                       static_cast<uint32_t>(pass ? y : 255 - y) << 24;
+            }
+        std::vector<uint32_t> expected(256 * 256);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                expected[static_cast<size_t>(y) * 256 + x] =
+                    BlendPixel(*PixelAt(from, x, y), *PixelAt(onto, x, y));
+        SetMods(from, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
+        SDL_Rect all{0, 0, 256, 256}, at = all;
+        same = SDL_LowerBlit(from, &all, onto, &at) == 0;
+        for (int y = 0; y < 256 && same; ++y)
+            same = std::memcmp(PixelAt(onto, 0, y), &expected[static_cast<size_t>(y) * 256],
+                               256 * 4) == 0;
+    }
+    if (from) SDL_FreeSurface(from);
+    if (onto) SDL_FreeSurface(onto);
+    return same;
+}
+
+void DirectTarget::BlendArea(SDL_Surface* from, SDL_Point origin, SDL_Rect area) {
+    for (int y = area.y; y < area.y + area.h; ++y)
+        BlendSpan(PixelAt(from, area.x - origin.x, y - origin.y), PixelAt(_surface, area.x, y),
+                  area.w);
+}
+
+// A piece whose rows are all alike is one colour down each column, one whose
+// rows are each one colour is one colour along each row: either is blended a
+// line at a time through the blend SDL gives that colour.
+bool DirectTarget::BlendLines(const Piece& piece, uint32_t format, SDL_Color mod,
+                              SDL_BlendMode blend, SDL_Point origin, SDL_Rect area) {
+    if (piece.flatRows) {
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            const Kernel* kernel =
+                CopyKernel(format, *PixelAt(piece.surface, 0, y - origin.y), mod, blend);
+            if (!kernel) return false;
+            Apply(*kernel, {area.x, y, area.w, 1});
+        }
+        return true;
+    }
+    _lineKernels.resize(static_cast<size_t>(area.w));
+    for (int x = 0; x < area.w; ++x) {
+        _lineKernels[static_cast<size_t>(x)] =
+            CopyKernel(format, *PixelAt(piece.surface, area.x + x - origin.x, 0), mod, blend);
+        if (!_lineKernels[static_cast<size_t>(x)]) return false;
+    }
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        auto* row = reinterpret_cast<uint8_t*>(PixelAt(_surface, area.x, y));
+        for (int x = 0; x < area.w; ++x) {
+            const Kernel& k = *_lineKernels[static_cast<size_t>(x)];
+            uint8_t* p = row + static_cast<size_t>(x) * 4;
+            p[0] = k.table[0][p[0]];
+            p[1] = k.table[1][p[1]];
+            p[2] = k.table[2][p[2]];
+            p[3] = k.table[3][p[3]];
+        }
+    }
+    return true;
 }
 
 DirectTarget::Outcome DirectTarget::FillBlended(SDL_FRect rect, SDL_Color color) {
@@ -267,6 +431,18 @@ const DirectTarget::Piece* DirectTarget::FindPiece(SDL_Surface* pixels, const Pi
                 uniform = false;
                 break;
             }
+    }
+    if (!uniform) {
+        // Rows all alike, or each row one colour.
+        piece.sameRows = true;
+        piece.flatRows = true;
+        for (int y = 0; y < s->h && (piece.sameRows || piece.flatRows); ++y) {
+            const uint32_t* row = PixelAt(s, 0, y);
+            if (piece.sameRows && std::memcmp(row, PixelAt(s, 0, 0), static_cast<size_t>(s->w) * 4))
+                piece.sameRows = false;
+            for (int x = 1; x < s->w && piece.flatRows; ++x)
+                if (row[x] != row[0]) piece.flatRows = false;
+        }
     }
     if (uniform) {
         SDL_FreeSurface(s);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -75,7 +76,9 @@ class DirectTarget {
     struct Piece {
         SDL_Surface* surface = nullptr;  // null when one colour, or when over budget
         bool uniform = false;
-        uint32_t pixel = 0;  // the colour of a one-colour piece, in the texture's format
+        bool sameRows = false;  // every row like the first: one colour down each column
+        bool flatRows = false;  // every row of one colour
+        uint32_t pixel = 0;     // the colour of a one-colour piece, in the texture's format
         int64_t lastUsed = 0;
     };
     struct KernelKey {
@@ -101,6 +104,14 @@ class DirectTarget {
     const Kernel* FillKernel(SDL_Color color);
     void Fit(Kernel& kernel) const;
     void Apply(const Kernel& kernel, SDL_Rect area);
+    // True when a copy from `from` with these modulations and blend is a
+    // plain blend that BlendArea gives as SDL would.
+    bool PlainBlend(SDL_Surface* from, SDL_Color mod, SDL_BlendMode blend);
+    bool BlendMatchesSdl() const;
+    // Blends `from` (its first pixel at origin) over the area of the target.
+    void BlendArea(SDL_Surface* from, SDL_Point origin, SDL_Rect area);
+    bool BlendLines(const Piece& piece, uint32_t format, SDL_Color mod, SDL_BlendMode blend,
+                    SDL_Point origin, SDL_Rect area);
     void ApplyClip();
 
     SDL_Surface* _surface = nullptr;
@@ -111,6 +122,8 @@ class DirectTarget {
     std::unordered_map<PieceKey, Piece, PieceHash> _pieces;
     std::unordered_map<KernelKey, std::unique_ptr<Kernel>, KernelHash> _kernels;
     SDL_Surface* _probe = nullptr;  // 256 x 1 in the target's format
+    int _blendMatches = -1;         // BlendMatchesSdl, once asked (-1: not yet)
+    std::vector<const Kernel*> _lineKernels;
     SDL_Renderer* _probeRenderer = nullptr;
 };
 

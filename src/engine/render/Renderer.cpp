@@ -110,14 +110,17 @@ void Renderer::ClearCaches() {
     for (auto& [key, entry] : _texts)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     _texts.clear();
-    for (auto& [sprite, entry] : _sprites) DestroySpriteTexture(entry.texture);
+    for (auto& [sprite, entry] : _sprites) DestroySpriteTexture(entry);
     _sprites.clear();
 }
 
-void Renderer::DestroySpriteTexture(SDL_Texture* texture) {
-    if (!texture) return;
-    if (_direct) _direct->Forget(texture);
-    SDL_DestroyTexture(texture);
+void Renderer::DestroySpriteTexture(SpriteEntry& entry) {
+    if (entry.pixels) SDL_FreeSurface(entry.pixels);
+    entry.pixels = nullptr;
+    if (!entry.texture) return;
+    if (_direct) _direct->Forget(entry.texture);
+    SDL_DestroyTexture(entry.texture);
+    entry.texture = nullptr;
 }
 
 void Renderer::DrawScene() {
@@ -296,9 +299,8 @@ void Renderer::DrawImage(const DrawItem& item, const Image& image) {
         if (const SpriteEntry* entry = SpriteTexture(image.sprite)) {
             texture = entry->texture;
             opaque = entry->opaque;
-            // Pixels still in their file stay there: the texture alone draws them.
-            _pixels =
-                entry->samePixels && sprite->surface.InMemory() ? sprite->surface.Get() : nullptr;
+            // The texture's own pixels, where the direct drawing can read them.
+            _pixels = entry->pixels;
         }
         spriteSize = {static_cast<float>(sprite->width > 0 ? sprite->width : sprite->surface->w),
                       static_cast<float>(sprite->height > 0 ? sprite->height : sprite->surface->h)};
@@ -498,29 +500,28 @@ Renderer::SpriteEntry* Renderer::SpriteTexture(const std::shared_ptr<Sprite>& sp
         if (it->second.owner.lock() == sprite && it->second.version == sprite->version)
             return &it->second;
         // Changed pixels, or another sprite at the address of a dead one.
-        DestroySpriteTexture(it->second.texture);
+        DestroySpriteTexture(it->second);
         _sprites.erase(it);
     }
     // A picture still in its file goes into its texture without ever being
     // held whole in memory; pixels in memory are copied from their surface.
+    // On a software target the texture is the one copy of the pixels that
+    // both SDL and the direct drawing read (a streaming texture hands them out).
+    const int access = _direct ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
     SDL_Texture* texture = nullptr;
     bool opaque = false;
-    if (!UploadSpriteFromFile(_target, *sprite, texture, opaque)) {
-        texture = SDL_CreateTextureFromSurface(_target, sprite->surface);
+    if (!UploadSpriteFromFile(_target, *sprite, texture, opaque, access)) {
+        texture = UploadSurface(_target, sprite->surface, access);
         opaque = IsOpaque(sprite->surface);
     }
+    SpriteEntry entry{sprite, texture, sprite->version, opaque};
     if (!texture) {
         Log::Error("A sprite could not be uploaded: " + sprite->path + ": " + SDL_GetError());
     } else {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        if (_direct) entry.pixels = TexturePixels(_target, texture);
     }
-    SpriteEntry entry{sprite, texture, sprite->version, opaque};
-    // The texture holds the picture's own pixels when it keeps their format
-    // (a sprite's pixels are RGBA32, in memory or still in their file).
-    Uint32 format = 0;
-    if (texture && SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0)
-        entry.samePixels = format == SDL_PIXELFORMAT_RGBA32;
     return &(_sprites[sprite.get()] = entry);
 }
 
@@ -585,7 +586,7 @@ void Renderer::Sweep() {
     }
     for (auto it = _sprites.begin(); it != _sprites.end();) {
         if (it->second.owner.expired()) {
-            DestroySpriteTexture(it->second.texture);
+            DestroySpriteTexture(it->second);
             it = _sprites.erase(it);
         } else {
             ++it;

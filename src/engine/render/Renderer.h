@@ -138,7 +138,9 @@ class Renderer {
         SDL_Texture* texture = nullptr;
         int version = 0;
         bool opaque = false;
-        bool samePixels = false;  // the texture's pixels are the picture's own, format and all
+        // The texture's pixels on a software target (not owned: they are the
+        // texture's); null elsewhere.
+        SDL_Surface* pixels = nullptr;
     };
 
     void DrawCanvasLayer(const DrawLayer& layer, int firstDrawn);
@@ -152,7 +154,7 @@ class Renderer {
     bool FindCover(int& layerIndex, int& itemIndex);
     bool CoversTarget(const DrawItem& item, const DrawLayer& layer);
     void SetClip(const SDL_Rect* clip);
-    void DestroySpriteTexture(SDL_Texture* texture);
+    void DestroySpriteTexture(SpriteEntry& entry);
     SpriteEntry* SpriteTexture(const std::shared_ptr<Sprite>& sprite);
     TextEntry* TextTexture(const TextKeyView& key);
     void Sweep();
