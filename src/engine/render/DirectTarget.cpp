@@ -288,13 +288,14 @@ DirectTarget::Outcome DirectTarget::CopyStretched(SDL_Surface* pixels, const voi
     }
     // Where the piece's first pixel lands.
     const SDL_Point origin = inside ? SDL_Point{to.x, to.y} : SDL_Point{d.x, d.y};
+    if (piece->sameRows || piece->flatRows)
+        return BlendLines(*piece, pixels->format->format, applied, mode, origin, area)
+                   ? Outcome::DONE
+                   : Outcome::USE_SDL;
     if (PlainBlend(piece->surface, applied, mode)) {
         BlendArea(piece->surface, origin, area);
         return Outcome::DONE;
     }
-    if ((piece->sameRows || piece->flatRows) &&
-        BlendLines(*piece, pixels->format->format, applied, mode, origin, area))
-        return Outcome::DONE;
     SetMods(piece->surface, applied, mode);
     if (inside) {
         SDL_Rect at = to;
@@ -411,7 +412,7 @@ const DirectTarget::Piece* DirectTarget::FindPiece(SDL_Surface* pixels, const Pi
     }
     Piece piece;
     piece.lastUsed = _frame;
-    const size_t bytes = static_cast<size_t>(key.width) * static_cast<size_t>(key.height) * 4;
+    size_t bytes = static_cast<size_t>(key.width) * static_cast<size_t>(key.height) * 4;
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormat(0, key.width, key.height, 32, pixels->format->format);
     SDL_Rect from{key.x, key.y, key.w, key.h};
@@ -442,6 +443,21 @@ const DirectTarget::Piece* DirectTarget::FindPiece(SDL_Surface* pixels, const Pi
                 piece.sameRows = false;
             for (int x = 1; x < s->w && piece.flatRows; ++x)
                 if (row[x] != row[0]) piece.flatRows = false;
+        }
+        // Only the one line is kept: the first row, or the first column.
+        if (piece.sameRows || piece.flatRows) {
+            SDL_Surface* line = SDL_CreateRGBSurfaceWithFormat(
+                0, piece.sameRows ? s->w : 1, piece.sameRows ? 1 : s->h, 32, s->format->format);
+            if (line) {
+                for (int y = 0; y < line->h; ++y)
+                    std::memcpy(PixelAt(line, 0, y), PixelAt(s, 0, y),
+                                static_cast<size_t>(line->w) * 4);
+                bytes = static_cast<size_t>(line->w) * static_cast<size_t>(line->h) * 4;
+                SDL_FreeSurface(s);
+                s = line;
+            } else {
+                piece.sameRows = piece.flatRows = false;
+            }
         }
     }
     if (uniform) {

@@ -76,9 +76,12 @@ class DirectTarget {
     struct Piece {
         SDL_Surface* surface = nullptr;  // null when one colour, or when over budget
         bool uniform = false;
-        bool sameRows = false;  // every row like the first: one colour down each column
-        bool flatRows = false;  // every row of one colour
-        uint32_t pixel = 0;     // the colour of a one-colour piece, in the texture's format
+        // Every row like the first (one colour down each column), or every
+        // row of one colour: the surface then holds only the first row, or
+        // only the first column.
+        bool sameRows = false;
+        bool flatRows = false;
+        uint32_t pixel = 0;  // the colour of a one-colour piece, in the texture's format
         int64_t lastUsed = 0;
     };
     struct KernelKey {
