@@ -10,6 +10,7 @@
 #include "engine/Assets.h"
 #include "engine/EngineContext.h"
 #include "engine/Log.h"
+#include "engine/PngReader.h"
 #include "engine/Screen.h"
 #include "engine/render/DirectTarget.h"
 #include "engine/render/Fonts.h"
@@ -112,6 +113,7 @@ void Renderer::ClearCaches() {
     _texts.clear();
     for (auto& [sprite, entry] : _sprites) DestroySpriteTexture(entry);
     _sprites.clear();
+    _drawnStraight.clear();
 }
 
 void Renderer::DestroySpriteTexture(SpriteEntry& entry) {
@@ -138,6 +140,7 @@ void Renderer::DrawScene() {
     // Under an opaque graphic that fills the target nothing shows, not even the clear.
     int coverLayer = -1, coverItem = -1;
     const bool covered = _fast && FindCover(coverLayer, coverItem);
+    _coverItem = covered ? &_list.Layer(coverLayer).items[static_cast<size_t>(coverItem)] : nullptr;
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
     if (!covered) {
         SDL_SetRenderDrawColor(_target, ToByte(clearColor.r), ToByte(clearColor.g),
@@ -253,9 +256,17 @@ bool Renderer::CoversTarget(const DrawItem& item, const DrawLayer& layer) {
     float border[4] = {0, 0, 0, 0};
     const Sprite* sprite = image->sprite.get();
     if (sprite && sprite->surface) {
-        // Copied without blending: every pixel is replaced.
-        const SpriteEntry* entry = SpriteTexture(image->sprite);
-        if (!entry || !entry->texture || !entry->opaque || alpha < 1) return false;
+        // Copied without blending: every pixel is replaced. A picture not
+        // drawn yet tells from its file's header.
+        if (alpha < 1) return false;
+        const auto known = _sprites.find(sprite);
+        if (known == _sprites.end() && !sprite->surface.InMemory() &&
+            !sprite->surface.File().empty()) {
+            if (!PngReader::ReadOpaque(sprite->surface.File())) return false;
+        } else {
+            const SpriteEntry* entry = SpriteTexture(image->sprite);
+            if (!entry || !entry->texture || !entry->opaque) return false;
+        }
         spriteSize = {static_cast<float>(sprite->width > 0 ? sprite->width : sprite->surface->w),
                       static_cast<float>(sprite->height > 0 ? sprite->height : sprite->surface->h)};
         for (int i = 0; i < 4; ++i) border[i] = sprite->border[i];
@@ -290,6 +301,7 @@ void Renderer::DrawImage(const DrawItem& item, const Image& image) {
     Color color = image.color;
     color.a *= item.alpha;
     if (color.a < MIN_ALPHA) return;
+    if (&item == _coverItem && DrawStraight(item, image, color)) return;
     SDL_Texture* texture = nullptr;
     bool opaque = false;
     Vector2 spriteSize;
@@ -311,6 +323,49 @@ void Renderer::DrawImage(const DrawItem& item, const Image& image) {
         SDL_SetTextureBlendMode(texture,
                                 opaque && color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     Submit(texture, item.toPixel, color, false);
+}
+
+// A picture that covers the whole target at its own size, drawn for the first
+// time, is decoded straight into the target and nothing of it is kept: a
+// frame drawn once (a screenshot) never holds it twice. Drawn again, it gets
+// its texture like any other.
+bool Renderer::DrawStraight(const DrawItem& item, const Image& image, Color color) {
+    Sprite* sprite = image.sprite.get();
+    if (!_fast || !_direct || !sprite || _sprites.count(sprite) || sprite->surface.InMemory() ||
+        sprite->width != _width || sprite->height != _height)
+        return false;
+    auto drawn = _drawnStraight.find(sprite);
+    if (drawn != _drawnStraight.end()) {
+        const bool same = drawn->second.lock() == image.sprite;
+        _drawnStraight.erase(drawn);
+        if (same) return false;
+    }
+    if (ToByte(color.r) != 255 || ToByte(color.g) != 255 || ToByte(color.b) != 255 ||
+        ToByte(color.a) != 255)
+        return false;
+    AnchoredRect* rt = image.GetGameObject()->GetAnchoredRect();
+    const float border[4] = {sprite->border[0], sprite->border[1], sprite->border[2],
+                             sprite->border[3]};
+    BuildImageMesh(image, rt->GetRect(),
+                   {static_cast<float>(sprite->width), static_cast<float>(sprite->height)}, border,
+                   _mesh);
+    if (!_mesh.quadsOnly || _mesh.positions.size() != 4) return false;
+    // Exactly the target, whole pixels as SubmitRects rounds them, not mirrored.
+    const Vector2 uvA = _mesh.uvs[0], uvB = _mesh.uvs[2];
+    const SDL_FRect f = QuadPixels(_mesh, 0, item.toPixel);
+    const float ax = item.toPixel.m[0][0], dy = item.toPixel.m[1][1];
+    if (std::round(f.x) != 0 || std::round(f.y) != 0 ||
+        std::round(f.x + f.w) != static_cast<float>(_width) ||
+        std::round(f.y + f.h) != static_cast<float>(_height) || std::min(uvA.x, uvB.x) != 0 ||
+        std::max(uvA.x, uvB.x) != 1 || std::min(uvA.y, uvB.y) != 0 || std::max(uvA.y, uvB.y) != 1 ||
+        (_mesh.positions[2].x - _mesh.positions[0].x) * ax * (uvB.x - uvA.x) <= 0 ||
+        (_mesh.positions[2].y - _mesh.positions[0].y) * dy * (uvB.y - uvA.y) <= 0)
+        return false;
+    SDL_RenderFlush(_target);
+    if (!DecodeSpriteInto(*sprite, _direct->Surface())) return false;
+    _drawnStraight[sprite] = image.sprite;
+    ++_drawn;
+    return true;
 }
 
 namespace {
@@ -584,6 +639,8 @@ void Renderer::Sweep() {
             ++it;
         }
     }
+    for (auto it = _drawnStraight.begin(); it != _drawnStraight.end();)
+        it = it->second.expired() ? _drawnStraight.erase(it) : std::next(it);
     for (auto it = _sprites.begin(); it != _sprites.end();) {
         if (it->second.owner.expired()) {
             DestroySpriteTexture(it->second);

@@ -146,6 +146,7 @@ class Renderer {
     void DrawCanvasLayer(const DrawLayer& layer, int firstDrawn);
     void DrawGraphic(const DrawItem& item, float unitScale);
     void DrawImage(const DrawItem& item, const Image& image);
+    bool DrawStraight(const DrawItem& item, const Image& image, Color color);
     void DrawText(const DrawItem& item, const Text& text, float canvasScale);
     void Submit(SDL_Texture* texture, const Matrix4& toPixel, Color color, bool snap);
     void SubmitRects(SDL_Texture* texture, const Matrix4& toPixel, SDL_Color color, bool snap);
@@ -170,6 +171,10 @@ class Renderer {
     std::vector<SDL_Vertex> _vertices;
     std::unordered_map<TextKey, TextEntry, TextHash, TextEqual> _texts;
     std::unordered_map<const Sprite*, SpriteEntry> _sprites;
+    // This frame's cover (see FindCover), null when none.
+    const DrawItem* _coverItem = nullptr;
+    // Pictures drawn once straight from their file, without a texture.
+    std::unordered_map<const Sprite*, std::weak_ptr<Sprite>> _drawnStraight;
     int64_t _frame = 0;
     int _drawn = 0;
 };

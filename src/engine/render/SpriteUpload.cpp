@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,31 @@ bool UploadSpriteFromFile(SDL_Renderer* target, Sprite& sprite, SDL_Texture*& te
         return true;
     }
     opaque = allOpaque;
+    return true;
+}
+
+bool DecodeSpriteInto(Sprite& sprite, SDL_Surface* target) {
+    SpritePixels& pixels = sprite.surface;
+    if (pixels.InMemory() || pixels.File().empty() || !pixels || !target ||
+        target->format->format != SDL_PIXELFORMAT_RGBA32 || target->w != sprite.width ||
+        target->h != sprite.height || SDL_MUSTLOCK(target))
+        return false;
+    const PngReader::Band band = [&](const unsigned char* rows, size_t pitch, int firstRow,
+                                     int count) {
+        const size_t rowBytes = static_cast<size_t>(sprite.width) * 4;
+        if (firstRow + count > sprite.height || pitch < rowBytes) return false;
+        auto* out = static_cast<unsigned char*>(target->pixels);
+        for (int r = 0; r < count; ++r)
+            std::memcpy(out + static_cast<size_t>(firstRow + r) * target->pitch,
+                        rows + static_cast<size_t>(r) * pitch, rowBytes);
+        return true;
+    };
+    std::string error;
+    if (!PngReader::DecodeBands(pixels.File(), BAND_ROWS, band, error)) {
+        Log::Error("Picture could not be read: " + pixels.File() + " " + error);
+        pixels.MarkUnreadable();
+        return false;
+    }
     return true;
 }
 

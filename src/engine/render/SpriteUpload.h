@@ -22,6 +22,12 @@ class Sprite;
 bool UploadSpriteFromFile(SDL_Renderer* target, Sprite& sprite, SDL_Texture*& texture, bool& opaque,
                           int access);
 
+// Decodes a sprite whose pixels are still in its file straight into an RGBA32
+// surface of its very size, a band of rows at a time, keeping nothing. False
+// when it cannot (pixels in memory, another size or format) or the file does
+// not decode (logged; the sprite then counts as having no pixels).
+bool DecodeSpriteInto(Sprite& sprite, SDL_Surface* target);
+
 // A new texture holding the pixels of an RGBA32 surface, in the format and
 // with the pixels SDL_CreateTextureFromSurface would give it; null (SDL's
 // error set) when it cannot be made.
