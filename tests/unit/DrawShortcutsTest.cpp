@@ -378,6 +378,9 @@ TEST(DirectTargetTest, LinesAndUnstretchedCopiesGiveSdlsPixels) {
         {"own size", NOISE, {0, 0, 96, 96}, {20.7f, 30.2f, 96, 96}, 255, false},
         {"own size, cut by the clip", NOISE, {0, 0, 96, 96}, {20, 10, 96.9f, 96.4f}, 255, true},
         {"own size, over the left top", NOISE, {8, 8, 80, 80}, {-30, -12, 80, 80}, 255, false},
+        {"own size, faded", NOISE, {0, 0, 96, 96}, {20.7f, 30.2f, 96, 96}, 89, false},
+        {"own size, faded, cut by the clip", NOISE, {0, 0, 96, 96}, {20, 10, 96, 96}, 3, true},
+        {"stretched, faded", NOISE, {0, 28, 28, 40}, {12, 10, 28, 150}, 89, false},
     };
     const SDL_Rect clip{25, 18, 97, 64};
     for (const LineCase& c : cases) {
@@ -403,8 +406,9 @@ TEST(DirectTargetTest, LinesAndUnstretchedCopiesGiveSdlsPixels) {
     }
 }
 
-// Every colour byte at every alpha over every target byte, at the picture's own size.
-TEST(DirectTargetTest, PlainBlendsGiveSdlsPixelsForEveryValue) {
+// Every colour byte at every alpha over every target byte, at the picture's
+// own size, with and without a fade.
+TEST(DirectTargetTest, BlendsGiveSdlsPixelsForEveryValue) {
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
@@ -418,29 +422,35 @@ TEST(DirectTargetTest, PlainBlendsGiveSdlsPixelsForEveryValue) {
     SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
     DirectTarget direct(actual);
     int differing = 0;
-    for (int under = 0; under < 256 && differing == 0; ++under) {
-        const auto b = static_cast<uint8_t>(under);
-        SDL_FillRect(expected, nullptr,
-                     SDL_MapRGBA(expected->format, b, b ^ 0xFF, b ^ 0x33, b ^ 0x0F));
-        SDL_FillRect(actual, nullptr, SDL_MapRGBA(actual->format, b, b ^ 0xFF, b ^ 0x33, b ^ 0x0F));
-        SDL_BlitSurface(picture, nullptr, expected, nullptr);
-        ASSERT_EQ(direct.CopyStretched(picture, picture, {0, 0, 256, 256}, {0, 0, 256, 256},
-                                       {255, 255, 255, 255}, SDL_BLENDMODE_BLEND),
-                  DirectTarget::Outcome::DONE);
-        const Difference d = Compare(expected, actual);
-        differing = d.pixels;
-        EXPECT_EQ(d.pixels, 0) << "over " << under << ": first at " << d.x << "," << d.y;
-    }
+    for (int fade : {255, 89, 1, 254})
+        // Every target byte unfaded; every fifth with a fade (the same rule for all).
+        for (int under = 0; under < 256 && differing == 0; under += fade == 255 ? 1 : 5) {
+            SDL_SetSurfaceAlphaMod(picture, static_cast<Uint8>(fade));
+            const auto b = static_cast<uint8_t>(under);
+            SDL_FillRect(expected, nullptr,
+                         SDL_MapRGBA(expected->format, b, b ^ 0xFF, b ^ 0x33, b ^ 0x0F));
+            SDL_FillRect(actual, nullptr,
+                         SDL_MapRGBA(actual->format, b, b ^ 0xFF, b ^ 0x33, b ^ 0x0F));
+            SDL_BlitSurface(picture, nullptr, expected, nullptr);
+            ASSERT_EQ(direct.CopyStretched(picture, picture, {0, 0, 256, 256}, {0, 0, 256, 256},
+                                           {255, 255, 255, static_cast<Uint8>(fade)},
+                                           SDL_BLENDMODE_BLEND),
+                      DirectTarget::Outcome::DONE);
+            const Difference d = Compare(expected, actual);
+            differing = d.pixels;
+            EXPECT_EQ(d.pixels, 0)
+                << "fade " << fade << " over " << under << ": first at " << d.x << "," << d.y;
+        }
     SDL_FreeSurface(expected);
     SDL_FreeSurface(actual);
     SDL_FreeSurface(picture);
 }
 
-TEST(DirectTargetTest, ModulatedUnstretchedCopiesAreLeftToSdl) {
+TEST(DirectTargetTest, ColouredOrAddedUnstretchedCopiesAreLeftToSdl) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
     DirectTarget direct(target);
-    for (SDL_Color mod : {SDL_Color{255, 255, 255, 200}, SDL_Color{90, 255, 255, 255}})
+    for (SDL_Color mod : {SDL_Color{255, 255, 200, 255}, SDL_Color{90, 255, 255, 120}})
         EXPECT_EQ(direct.CopyStretched(picture, picture, {0, 0, 16, 16}, {3.7f, 2.2f, 16.9f, 16.1f},
                                        mod, SDL_BLENDMODE_BLEND),
                   DirectTarget::Outcome::USE_SDL);

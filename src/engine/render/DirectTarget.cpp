@@ -122,63 +122,81 @@ void BlendLinear(uint8_t* p, size_t bytes, const uint16_t* add, const uint16_t* 
     }
 }
 
-// A picture's pixel over a target pixel as SDL's blitter blends them when
-// neither is modulated (format with alpha in the top byte): a clear pixel
-// leaves the target, an opaque one replaces it, and otherwise each colour
-// byte is (s * a >> 8) + (d * (255 - a) >> 8), alpha (255 * a >> 8) +
-// (d * (255 - a) >> 8). Whether SDL blends so here is checked on a probe
-// before it is used (BlendMatchesSdl).
-uint32_t BlendPixel(uint32_t s, uint32_t d) {
-    const uint32_t a = s >> 24;
-    if (a == 0) return d;
-    if (a == 255) return s;
+// A picture's pixel over a target pixel as SDL's blitter blends them (format
+// with alpha in the top byte, colours not modulated). Whether SDL blends so
+// here is checked on a probe before it is used (BlendMatchesSdl).
+// - Alpha not modulated: a clear pixel leaves the target, an opaque one
+//   replaces it, and otherwise each colour byte is (s * a >> 8) +
+//   (d * (255 - a) >> 8), alpha (255 * a >> 8) + (d * (255 - a) >> 8).
+// - Alpha modulated by m: with a' = a * m / 255, each colour byte is
+//   s * a' / 255 + (255 - a') * d / 255, alpha a' + (255 - a') * d / 255.
+uint32_t BlendPixel(uint32_t s, uint32_t d, uint32_t m) {
+    uint32_t a = s >> 24;
+    if (m == 255 && a == 0) return d;
+    if (m == 255 && a == 255) return s;
+    if (m != 255) a = a * m / 255;
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         const uint32_t sc = shift == 24 ? 255 : (s >> shift) & 0xFF;
         const uint32_t dc = (d >> shift) & 0xFF;
-        out |= (((sc * a) >> 8) + ((dc * (255 - a)) >> 8)) << shift;
+        out |= (m == 255 ? ((sc * a) >> 8) + ((dc * (255 - a)) >> 8)
+                         : sc * a / 255 + (255 - a) * dc / 255)
+               << shift;
     }
     return out;
 }
 
-void BlendSpan(const uint32_t* src, uint32_t* dst, int count) {
+#if defined(__SSE2__)
+// x / 255 for 16-bit lanes x <= 255 * 255.
+__m128i Div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)),
+                          8);
+}
+
+// Four pixels' bytes as 16-bit lanes (low or high pair) blended by BlendPixel's rules.
+__m128i BlendLanes(__m128i s, __m128i d, __m128i m, bool modulated) {
+    const __m128i full = _mm_set1_epi16(255);
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    // The alpha byte blends 255 in, not itself.
+    s = _mm_or_si128(s, _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
+    if (!modulated)
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, a), 8),
+                             _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8));
+    a = Div255(_mm_mullo_epi16(a, m));
+    return _mm_add_epi16(Div255(_mm_mullo_epi16(s, a)),
+                         Div255(_mm_mullo_epi16(d, _mm_sub_epi16(full, a))));
+}
+#endif
+
+void BlendSpan(const uint32_t* src, uint32_t* dst, int count, uint32_t m) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
     const __m128i opaqueAlpha = _mm_set1_epi32(255);
+    const __m128i mod = _mm_set1_epi16(static_cast<short>(m));
+    const bool modulated = m != 255;
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i a = _mm_srli_epi32(s, 24);
         const __m128i clear = _mm_cmpeq_epi32(a, zero);
-        const __m128i opaque = _mm_cmpeq_epi32(a, opaqueAlpha);
         if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
-        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+        const __m128i opaque = modulated ? zero : _mm_cmpeq_epi32(a, opaqueAlpha);
+        if (!modulated && _mm_movemask_epi8(opaque) == 0xFFFF) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
             continue;
         }
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
-        const __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
-        const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sLo, 0xFF), 0xFF);
-        const __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sHi, 0xFF), 0xFF);
-        // The alpha byte blends 255 in, not itself.
-        sLo = _mm_or_si128(sLo, alphaLanes);
-        sHi = _mm_or_si128(sHi, alphaLanes);
         const __m128i lo =
-            _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sLo, aLo), 8),
-                          _mm_srli_epi16(_mm_mullo_epi16(dLo, _mm_sub_epi16(full, aLo)), 8));
+            BlendLanes(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mod, modulated);
         const __m128i hi =
-            _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sHi, aHi), 8),
-                          _mm_srli_epi16(_mm_mullo_epi16(dHi, _mm_sub_epi16(full, aHi)), 8));
+            BlendLanes(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mod, modulated);
         __m128i out = _mm_packus_epi16(lo, hi);
         out = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, out));
         out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
     }
 #endif
-    for (; i < count; ++i) dst[i] = BlendPixel(src[i], dst[i]);
+    for (; i < count; ++i) dst[i] = BlendPixel(src[i], dst[i], m);
 }
 
 uint32_t* PixelAt(SDL_Surface* s, int x, int y) {
@@ -252,10 +270,10 @@ DirectTarget::Outcome DirectTarget::CopyStretched(SDL_Surface* pixels, const voi
     const bool complex = Complex(mod, blend);
     if (src.w == d.w && src.h == d.h) {
         // Unstretched, SDL blits straight from the texture; a plain blend is done here.
-        if (!PlainBlend(pixels, mod, blend)) return Outcome::USE_SDL;
+        if (!OwnBlend(pixels, mod, blend)) return Outcome::USE_SDL;
         SDL_Rect area;
         if (!SDL_IntersectRect(&d, &_clip, &area)) return Outcome::DONE;
-        BlendArea(pixels, {d.x - src.x, d.y - src.y}, area);
+        BlendArea(pixels, {d.x - src.x, d.y - src.y}, area, mod.a);
         return Outcome::DONE;
     }
     if (d.w <= 0 || d.h <= 0) return Outcome::DONE;
@@ -292,8 +310,8 @@ DirectTarget::Outcome DirectTarget::CopyStretched(SDL_Surface* pixels, const voi
         return BlendLines(*piece, pixels->format->format, applied, mode, origin, area)
                    ? Outcome::DONE
                    : Outcome::USE_SDL;
-    if (PlainBlend(piece->surface, applied, mode)) {
-        BlendArea(piece->surface, origin, area);
+    if (OwnBlend(piece->surface, applied, mode)) {
+        BlendArea(piece->surface, origin, area, applied.a);
         return Outcome::DONE;
     }
     SetMods(piece->surface, applied, mode);
@@ -309,17 +327,24 @@ DirectTarget::Outcome DirectTarget::CopyStretched(SDL_Surface* pixels, const voi
     return Outcome::DONE;
 }
 
-bool DirectTarget::PlainBlend(SDL_Surface* from, SDL_Color mod, SDL_BlendMode blend) {
-    if (blend != SDL_BLENDMODE_BLEND || (mod.r & mod.g & mod.b & mod.a) != 0xFF) return false;
+bool DirectTarget::OwnBlend(SDL_Surface* from, SDL_Color mod, SDL_BlendMode blend) {
+    if (blend != SDL_BLENDMODE_BLEND || (mod.r & mod.g & mod.b) != 0xFF) return false;
     if (from->format->format != _surface->format->format || from->format->Amask != 0xFF000000u)
         return false;
-    if (_blendMatches < 0) _blendMatches = BlendMatchesSdl() ? 1 : 0;
-    return _blendMatches == 1;
+    int& matches = mod.a == 255 ? _blendMatches : _modulatedBlendMatches;
+    if (matches < 0) {
+        matches = 1;
+        // Modulated blends are one rule for every alpha: a few stand for all.
+        for (uint32_t m :
+             mod.a == 255 ? std::vector<uint32_t>{255} : std::vector<uint32_t>{1, 89, 200, 254})
+            if (!BlendMatchesSdl(m)) matches = 0;
+    }
+    return matches == 1;
 }
 
 // SDL's blit of a probe that holds every colour byte at every alpha, over two
-// targets, against BlendPixel.
-bool DirectTarget::BlendMatchesSdl() const {
+// targets, against BlendSpan's.
+bool DirectTarget::BlendMatchesSdl(uint32_t alphaMod) const {
     const Uint32 format = _surface->format->format;
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, format);
     SDL_Surface* onto = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, format);
@@ -334,12 +359,16 @@ bool DirectTarget::BlendMatchesSdl() const {
                 *PixelAt(onto, x, y) = w | (w ^ 0xAA) << 8 | ((w * 3) & 0xFF) << 16 |
                                        static_cast<uint32_t>(pass ? y : 255 - y) << 24;
             }
+        // What BlendSpan makes of it, odd row lengths and all.
         std::vector<uint32_t> expected(256 * 256);
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x)
-                expected[static_cast<size_t>(y) * 256 + x] =
-                    BlendPixel(*PixelAt(from, x, y), *PixelAt(onto, x, y));
-        SetMods(from, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
+        for (int y = 0; y < 256; ++y) {
+            uint32_t* row = &expected[static_cast<size_t>(y) * 256];
+            std::memcpy(row, PixelAt(onto, 0, y), 256 * 4);
+            const int split = y % 7;
+            BlendSpan(PixelAt(from, 0, y), row, split, alphaMod);
+            BlendSpan(PixelAt(from, split, y), row + split, 256 - split, alphaMod);
+        }
+        SetMods(from, {255, 255, 255, static_cast<Uint8>(alphaMod)}, SDL_BLENDMODE_BLEND);
         SDL_Rect all{0, 0, 256, 256}, at = all;
         same = SDL_LowerBlit(from, &all, onto, &at) == 0;
         for (int y = 0; y < 256 && same; ++y)
@@ -351,10 +380,10 @@ bool DirectTarget::BlendMatchesSdl() const {
     return same;
 }
 
-void DirectTarget::BlendArea(SDL_Surface* from, SDL_Point origin, SDL_Rect area) {
+void DirectTarget::BlendArea(SDL_Surface* from, SDL_Point origin, SDL_Rect area, uint8_t alphaMod) {
     for (int y = area.y; y < area.y + area.h; ++y)
         BlendSpan(PixelAt(from, area.x - origin.x, y - origin.y), PixelAt(_surface, area.x, y),
-                  area.w);
+                  area.w, alphaMod);
 }
 
 // A piece whose rows are all alike is one colour down each column, one whose

@@ -108,11 +108,11 @@ class DirectTarget {
     void Fit(Kernel& kernel) const;
     void Apply(const Kernel& kernel, SDL_Rect area);
     // True when a copy from `from` with these modulations and blend is a
-    // plain blend that BlendArea gives as SDL would.
-    bool PlainBlend(SDL_Surface* from, SDL_Color mod, SDL_BlendMode blend);
-    bool BlendMatchesSdl() const;
+    // blend that BlendArea gives as SDL would (alpha modulated or not).
+    bool OwnBlend(SDL_Surface* from, SDL_Color mod, SDL_BlendMode blend);
+    bool BlendMatchesSdl(uint32_t alphaMod) const;
     // Blends `from` (its first pixel at origin) over the area of the target.
-    void BlendArea(SDL_Surface* from, SDL_Point origin, SDL_Rect area);
+    void BlendArea(SDL_Surface* from, SDL_Point origin, SDL_Rect area, uint8_t alphaMod);
     bool BlendLines(const Piece& piece, uint32_t format, SDL_Color mod, SDL_BlendMode blend,
                     SDL_Point origin, SDL_Rect area);
     void ApplyClip();
@@ -125,7 +125,9 @@ class DirectTarget {
     std::unordered_map<PieceKey, Piece, PieceHash> _pieces;
     std::unordered_map<KernelKey, std::unique_ptr<Kernel>, KernelHash> _kernels;
     SDL_Surface* _probe = nullptr;  // 256 x 1 in the target's format
-    int _blendMatches = -1;         // BlendMatchesSdl, once asked (-1: not yet)
+    // BlendMatchesSdl without and with an alpha modulation, once asked (-1: not yet).
+    int _blendMatches = -1;
+    int _modulatedBlendMatches = -1;
     std::vector<const Kernel*> _lineKernels;
     SDL_Renderer* _probeRenderer = nullptr;
 };
