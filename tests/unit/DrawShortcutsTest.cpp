@@ -359,7 +359,7 @@ TEST(DirectTargetTest, StretchedCopiesGiveSdlsPixels) {
 // Pieces whose rows are all alike (a panel's side) or each of one colour (its
 // top and bottom), and copies at the picture's own size.
 TEST(DirectTargetTest, LinesAndUnstretchedCopiesGiveSdlsPixels) {
-    enum Pattern { ALONG_ROWS, DOWN_COLUMNS, NOISE };
+    enum Pattern { ALONG_ROWS, DOWN_COLUMNS, NOISE, ROUNDED };
     struct LineCase {
         const char* name;
         Pattern pattern;
@@ -381,6 +381,11 @@ TEST(DirectTargetTest, LinesAndUnstretchedCopiesGiveSdlsPixels) {
         {"own size, faded", NOISE, {0, 0, 96, 96}, {20.7f, 30.2f, 96, 96}, 89, false},
         {"own size, faded, cut by the clip", NOISE, {0, 0, 96, 96}, {20, 10, 96, 96}, 3, true},
         {"stretched, faded", NOISE, {0, 28, 28, 40}, {12, 10, 28, 150}, 89, false},
+        // An opaque middle inside soft edges, like a tile.
+        {"rounded, shrunk", ROUNDED, {0, 0, 96, 96}, {10.3f, 5.6f, 79, 79}, 255, false},
+        {"rounded, grown, cut by the clip", ROUNDED, {0, 0, 96, 96}, {5, 3, 130, 125}, 255, true},
+        {"rounded, over the left top", ROUNDED, {0, 0, 96, 96}, {-20, -7, 104, 104}, 255, false},
+        {"rounded, shrunk, faded", ROUNDED, {0, 0, 96, 96}, {10, 5, 79, 79}, 216, false},
     };
     const SDL_Rect clip{25, 18, 97, 64};
     for (const LineCase& c : cases) {
@@ -391,9 +396,13 @@ TEST(DirectTargetTest, LinesAndUnstretchedCopiesGiveSdlsPixels) {
             for (int x = 0; x < 96; ++x) {
                 // Soft, coloured lines: every alpha from clear to opaque shows up.
                 const int i = c.pattern == ALONG_ROWS ? x : y;
+                const int edge = std::min(std::min(x, y), std::min(95 - x, 95 - y));
                 const Uint32 v =
-                    c.pattern == NOISE
-                        ? static_cast<Uint32>(random())
+                    c.pattern == NOISE ? static_cast<Uint32>(random())
+                    : c.pattern == ROUNDED
+                        ? SDL_MapRGBA(picture->format, static_cast<uint8_t>(x * 3),
+                                      static_cast<uint8_t>(y * 2), static_cast<uint8_t>(x ^ y),
+                                      static_cast<uint8_t>(std::min(255, edge * 40)))
                         : SDL_MapRGBA(picture->format, static_cast<uint8_t>(i * 37),
                                       static_cast<uint8_t>(255 - i * 5),
                                       static_cast<uint8_t>(i * 11), static_cast<uint8_t>(i * 9));

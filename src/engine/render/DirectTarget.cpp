@@ -311,7 +311,7 @@ DirectTarget::Outcome DirectTarget::CopyStretched(SDL_Surface* pixels, const voi
                    ? Outcome::DONE
                    : Outcome::USE_SDL;
     if (OwnBlend(piece->surface, applied, mode)) {
-        BlendArea(piece->surface, origin, area, applied.a);
+        BlendArea(piece->surface, origin, area, applied.a, &piece->opaqueRuns);
         return Outcome::DONE;
     }
     SetMods(piece->surface, applied, mode);
@@ -380,10 +380,23 @@ bool DirectTarget::BlendMatchesSdl(uint32_t alphaMod) const {
     return same;
 }
 
-void DirectTarget::BlendArea(SDL_Surface* from, SDL_Point origin, SDL_Rect area, uint8_t alphaMod) {
-    for (int y = area.y; y < area.y + area.h; ++y)
-        BlendSpan(PixelAt(from, area.x - origin.x, y - origin.y), PixelAt(_surface, area.x, y),
-                  area.w, alphaMod);
+void DirectTarget::BlendArea(SDL_Surface* from, SDL_Point origin, SDL_Rect area, uint8_t alphaMod,
+                             const std::vector<uint16_t>* opaqueRuns) {
+    const bool runs = alphaMod == 255 && opaqueRuns && !opaqueRuns->empty();
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const int row = y - origin.y, x0 = area.x - origin.x;
+        const uint32_t* src = PixelAt(from, x0, row);
+        uint32_t* dst = PixelAt(_surface, area.x, y);
+        // An opaque pixel replaces what is under it: the run is a plain copy.
+        int a = area.w, b = area.w;
+        if (runs) {
+            a = std::clamp<int>((*opaqueRuns)[static_cast<size_t>(row) * 2] - x0, 0, area.w);
+            b = std::clamp<int>((*opaqueRuns)[static_cast<size_t>(row) * 2 + 1] - x0, a, area.w);
+        }
+        BlendSpan(src, dst, a, alphaMod);
+        if (b > a) std::memcpy(dst + a, src + a, static_cast<size_t>(b - a) * 4);
+        BlendSpan(src + b, dst + b, area.w - b, alphaMod);
+    }
 }
 
 // A piece whose rows are all alike is one colour down each column, one whose
@@ -487,6 +500,28 @@ const DirectTarget::Piece* DirectTarget::FindPiece(SDL_Surface* pixels, const Pi
             } else {
                 piece.sameRows = piece.flatRows = false;
             }
+        }
+    }
+    if (!uniform && !piece.sameRows && !piece.flatRows && s->w <= 0xFFFF) {
+        piece.opaqueRuns.assign(static_cast<size_t>(s->h) * 2, 0);
+        for (int y = 0; y < s->h; ++y) {
+            const uint32_t* row = PixelAt(s, 0, y);
+            int best = 0, bestStart = 0;
+            for (int x = 0; x < s->w;) {
+                if (row[x] >> 24 != 0xFF) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < s->w && row[x] >> 24 == 0xFF) ++x;
+                if (x - start > best) {
+                    best = x - start;
+                    bestStart = start;
+                }
+            }
+            piece.opaqueRuns[static_cast<size_t>(y) * 2] = static_cast<uint16_t>(bestStart);
+            piece.opaqueRuns[static_cast<size_t>(y) * 2 + 1] =
+                static_cast<uint16_t>(bestStart + best);
         }
     }
     if (uniform) {

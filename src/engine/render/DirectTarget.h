@@ -81,6 +81,9 @@ class DirectTarget {
         // only the first column.
         bool sameRows = false;
         bool flatRows = false;
+        // Per row, where its longest run of fully opaque pixels starts and
+        // ends (copied as they are when not faded); empty for lines.
+        std::vector<uint16_t> opaqueRuns;
         uint32_t pixel = 0;  // the colour of a one-colour piece, in the texture's format
         int64_t lastUsed = 0;
     };
@@ -112,7 +115,8 @@ class DirectTarget {
     bool OwnBlend(SDL_Surface* from, SDL_Color mod, SDL_BlendMode blend);
     bool BlendMatchesSdl(uint32_t alphaMod) const;
     // Blends `from` (its first pixel at origin) over the area of the target.
-    void BlendArea(SDL_Surface* from, SDL_Point origin, SDL_Rect area, uint8_t alphaMod);
+    void BlendArea(SDL_Surface* from, SDL_Point origin, SDL_Rect area, uint8_t alphaMod,
+                   const std::vector<uint16_t>* opaqueRuns = nullptr);
     bool BlendLines(const Piece& piece, uint32_t format, SDL_Color mod, SDL_BlendMode blend,
                     SDL_Point origin, SDL_Rect area);
     void ApplyClip();
