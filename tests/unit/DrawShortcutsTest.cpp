@@ -386,6 +386,14 @@ TEST(DirectTargetTest, LinesAndUnstretchedCopiesGiveSdlsPixels) {
         {"rounded, grown, cut by the clip", ROUNDED, {0, 0, 96, 96}, {5, 3, 130, 125}, 255, true},
         {"rounded, over the left top", ROUNDED, {0, 0, 96, 96}, {-20, -7, 104, 104}, 255, false},
         {"rounded, shrunk, faded", ROUNDED, {0, 0, 96, 96}, {10, 5, 79, 79}, 216, false},
+        {"rounded, own size", ROUNDED, {0, 0, 96, 96}, {20.5f, 7, 96, 96}, 255, false},
+        {"rounded, own size, cut by the clip", ROUNDED, {0, 0, 96, 96}, {30, 3, 96, 96}, 255, true},
+        {"rounded, own size, over the right",
+         ROUNDED,
+         {10, 0, 86, 96},
+         {150, 40, 86, 96},
+         255,
+         false},
     };
     const SDL_Rect clip{25, 18, 97, 64};
     for (const LineCase& c : cases) {

@@ -205,6 +205,33 @@ uint32_t* PixelAt(SDL_Surface* s, int x, int y) {
            x;
 }
 
+// Per row of a picture with alpha in the top byte, where its longest run of
+// fully opaque pixels starts and ends; empty when too wide to say.
+std::vector<uint16_t> OpaqueRuns(SDL_Surface* s) {
+    std::vector<uint16_t> runs;
+    if (s->w > 0xFFFF) return runs;
+    runs.assign(static_cast<size_t>(s->h) * 2, 0);
+    for (int y = 0; y < s->h; ++y) {
+        const uint32_t* row = PixelAt(s, 0, y);
+        int best = 0, bestStart = 0;
+        for (int x = 0; x < s->w;) {
+            if (row[x] >> 24 != 0xFF) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < s->w && row[x] >> 24 == 0xFF) ++x;
+            if (x - start > best) {
+                best = x - start;
+                bestStart = start;
+            }
+        }
+        runs[static_cast<size_t>(y) * 2] = static_cast<uint16_t>(bestStart);
+        runs[static_cast<size_t>(y) * 2 + 1] = static_cast<uint16_t>(bestStart + best);
+    }
+    return runs;
+}
+
 }  // namespace
 
 size_t DirectTarget::PieceHash::operator()(const PieceKey& k) const {
@@ -273,7 +300,14 @@ DirectTarget::Outcome DirectTarget::CopyStretched(SDL_Surface* pixels, const voi
         if (!OwnBlend(pixels, mod, blend)) return Outcome::USE_SDL;
         SDL_Rect area;
         if (!SDL_IntersectRect(&d, &_clip, &area)) return Outcome::DONE;
-        BlendArea(pixels, {d.x - src.x, d.y - src.y}, area, mod.a);
+        const std::vector<uint16_t>* runs = nullptr;
+        if (mod.a == 255) {
+            auto known = _sourceRuns.find(texture);
+            if (known == _sourceRuns.end())
+                known = _sourceRuns.emplace(texture, OpaqueRuns(pixels)).first;
+            runs = &known->second;
+        }
+        BlendArea(pixels, {d.x - src.x, d.y - src.y}, area, mod.a, runs);
         return Outcome::DONE;
     }
     if (d.w <= 0 || d.h <= 0) return Outcome::DONE;
@@ -502,28 +536,7 @@ const DirectTarget::Piece* DirectTarget::FindPiece(SDL_Surface* pixels, const Pi
             }
         }
     }
-    if (!uniform && !piece.sameRows && !piece.flatRows && s->w <= 0xFFFF) {
-        piece.opaqueRuns.assign(static_cast<size_t>(s->h) * 2, 0);
-        for (int y = 0; y < s->h; ++y) {
-            const uint32_t* row = PixelAt(s, 0, y);
-            int best = 0, bestStart = 0;
-            for (int x = 0; x < s->w;) {
-                if (row[x] >> 24 != 0xFF) {
-                    ++x;
-                    continue;
-                }
-                const int start = x;
-                while (x < s->w && row[x] >> 24 == 0xFF) ++x;
-                if (x - start > best) {
-                    best = x - start;
-                    bestStart = start;
-                }
-            }
-            piece.opaqueRuns[static_cast<size_t>(y) * 2] = static_cast<uint16_t>(bestStart);
-            piece.opaqueRuns[static_cast<size_t>(y) * 2 + 1] =
-                static_cast<uint16_t>(bestStart + best);
-        }
-    }
+    if (!uniform && !piece.sameRows && !piece.flatRows) piece.opaqueRuns = OpaqueRuns(s);
     if (uniform) {
         SDL_FreeSurface(s);
         piece.uniform = true;
@@ -629,6 +642,7 @@ void DirectTarget::Apply(const Kernel& kernel, SDL_Rect area) {
 }
 
 void DirectTarget::Forget(const void* texture) {
+    _sourceRuns.erase(texture);
     for (auto it = _pieces.begin(); it != _pieces.end();) {
         if (it->first.texture == texture) {
             if (it->second.surface) {

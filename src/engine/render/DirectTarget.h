@@ -127,6 +127,8 @@ class DirectTarget {
     int64_t _frame = 0;
     size_t _pieceBytes = 0;
     std::unordered_map<PieceKey, Piece, PieceHash> _pieces;
+    // The opaque runs (as a piece's) of textures copied at their own size.
+    std::unordered_map<const void*, std::vector<uint16_t>> _sourceRuns;
     std::unordered_map<KernelKey, std::unique_ptr<Kernel>, KernelHash> _kernels;
     SDL_Surface* _probe = nullptr;  // 256 x 1 in the target's format
     // BlendMatchesSdl without and with an alpha modulation, once asked (-1: not yet).
