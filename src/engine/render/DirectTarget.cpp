@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace engine {
 
@@ -87,9 +90,48 @@ uint8_t BlendByte(uint8_t v, uint16_t add, uint16_t mul, uint16_t round) {
     return static_cast<uint8_t>(add + d);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PAIRLINK_WIDE_VECTORS 1
+// The same as BlendLinear's loop, 32 bytes at a time, where the processor has AVX2.
+__attribute__((target("avx2"))) size_t BlendLinearWide(uint8_t* p, size_t bytes,
+                                                       const uint16_t* add, const uint16_t* mul,
+                                                       const uint16_t* round) {
+    // The 16-byte patterns twice over, as AVX2's byte unpacking works within each half.
+    const __m256i zero = _mm256_setzero_si256();
+#define PAIRLINK_TWICE(v, at) \
+    _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>((v) + (at))))
+    const __m256i addLo = PAIRLINK_TWICE(add, 0), addHi = PAIRLINK_TWICE(add, 8);
+    const __m256i mulLo = PAIRLINK_TWICE(mul, 0), mulHi = PAIRLINK_TWICE(mul, 8);
+    const __m256i rndLo = PAIRLINK_TWICE(round, 0), rndHi = PAIRLINK_TWICE(round, 8);
+#undef PAIRLINK_TWICE
+    const __m256i maskLo = _mm256_sub_epi16(zero, rndLo);
+    const __m256i maskHi = _mm256_sub_epi16(zero, rndHi);
+    size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), mulLo);
+        __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), mulHi);
+        lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, rndLo),
+                                                _mm256_and_si256(_mm256_srli_epi16(lo, 8), maskLo)),
+                               8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, rndHi),
+                                                _mm256_and_si256(_mm256_srli_epi16(hi, 8), maskHi)),
+                               8);
+        lo = _mm256_add_epi16(lo, addLo);
+        hi = _mm256_add_epi16(hi, addHi);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
 void BlendLinear(uint8_t* p, size_t bytes, const uint16_t* add, const uint16_t* mul,
                  const uint16_t* round) {
     size_t i = 0;
+#if defined(PAIRLINK_WIDE_VECTORS)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && DirectTarget::wideVectors) i = BlendLinearWide(p, bytes, add, mul, round);
+#endif
 #if defined(__SSE2__)
     // x / 255 for x <= 255 * 255 is (x + 1 + (x >> 8)) >> 8.
     const __m128i zero = _mm_setzero_si128();
@@ -205,31 +247,44 @@ uint32_t* PixelAt(SDL_Surface* s, int x, int y) {
            x;
 }
 
-// Per row of a picture with alpha in the top byte, where its longest run of
-// fully opaque pixels starts and ends; empty when too wide to say.
-std::vector<uint16_t> OpaqueRuns(SDL_Surface* s) {
-    std::vector<uint16_t> runs;
-    if (s->w > 0xFFFF) return runs;
-    runs.assign(static_cast<size_t>(s->h) * 2, 0);
+// Per row of a picture with alpha in the top byte, four numbers: where its
+// first and past its last pixel that is not fully clear lie, and where its
+// longest run of fully opaque pixels starts and ends, in the order visible
+// start, opaque start, opaque end, visible end. Empty when too wide to say.
+std::vector<uint16_t> RowSpans(SDL_Surface* s) {
+    std::vector<uint16_t> spans;
+    if (s->w > 0xFFFF) return spans;
+    spans.assign(static_cast<size_t>(s->h) * 4, 0);
     for (int y = 0; y < s->h; ++y) {
         const uint32_t* row = PixelAt(s, 0, y);
-        int best = 0, bestStart = 0;
+        int first = s->w, last = 0, best = 0, bestStart = 0;
         for (int x = 0; x < s->w;) {
-            if (row[x] >> 24 != 0xFF) {
+            const uint32_t a = row[x] >> 24;
+            if (a != 0) {
+                first = std::min(first, x);
+                last = x + 1;
+            }
+            if (a != 0xFF) {
                 ++x;
                 continue;
             }
             const int start = x;
             while (x < s->w && row[x] >> 24 == 0xFF) ++x;
+            last = x;
             if (x - start > best) {
                 best = x - start;
                 bestStart = start;
             }
         }
-        runs[static_cast<size_t>(y) * 2] = static_cast<uint16_t>(bestStart);
-        runs[static_cast<size_t>(y) * 2 + 1] = static_cast<uint16_t>(bestStart + best);
+        if (first > last) first = last = 0;
+        if (best == 0) bestStart = first;
+        uint16_t* out = &spans[static_cast<size_t>(y) * 4];
+        out[0] = static_cast<uint16_t>(first);
+        out[1] = static_cast<uint16_t>(bestStart);
+        out[2] = static_cast<uint16_t>(bestStart + best);
+        out[3] = static_cast<uint16_t>(last);
     }
-    return runs;
+    return spans;
 }
 
 }  // namespace
@@ -300,14 +355,10 @@ DirectTarget::Outcome DirectTarget::CopyStretched(SDL_Surface* pixels, const voi
         if (!OwnBlend(pixels, mod, blend)) return Outcome::USE_SDL;
         SDL_Rect area;
         if (!SDL_IntersectRect(&d, &_clip, &area)) return Outcome::DONE;
-        const std::vector<uint16_t>* runs = nullptr;
-        if (mod.a == 255) {
-            auto known = _sourceRuns.find(texture);
-            if (known == _sourceRuns.end())
-                known = _sourceRuns.emplace(texture, OpaqueRuns(pixels)).first;
-            runs = &known->second;
-        }
-        BlendArea(pixels, {d.x - src.x, d.y - src.y}, area, mod.a, runs);
+        auto known = _sourceSpans.find(texture);
+        if (known == _sourceSpans.end())
+            known = _sourceSpans.emplace(texture, RowSpans(pixels)).first;
+        BlendArea(pixels, {d.x - src.x, d.y - src.y}, area, mod.a, &known->second);
         return Outcome::DONE;
     }
     if (d.w <= 0 || d.h <= 0) return Outcome::DONE;
@@ -345,7 +396,7 @@ DirectTarget::Outcome DirectTarget::CopyStretched(SDL_Surface* pixels, const voi
                    ? Outcome::DONE
                    : Outcome::USE_SDL;
     if (OwnBlend(piece->surface, applied, mode)) {
-        BlendArea(piece->surface, origin, area, applied.a, &piece->opaqueRuns);
+        BlendArea(piece->surface, origin, area, applied.a, &piece->rowSpans);
         return Outcome::DONE;
     }
     SetMods(piece->surface, applied, mode);
@@ -415,21 +466,30 @@ bool DirectTarget::BlendMatchesSdl(uint32_t alphaMod) const {
 }
 
 void DirectTarget::BlendArea(SDL_Surface* from, SDL_Point origin, SDL_Rect area, uint8_t alphaMod,
-                             const std::vector<uint16_t>* opaqueRuns) {
-    const bool runs = alphaMod == 255 && opaqueRuns && !opaqueRuns->empty();
+                             const std::vector<uint16_t>* rowSpans) {
+    const bool spans = rowSpans && !rowSpans->empty();
     for (int y = area.y; y < area.y + area.h; ++y) {
         const int row = y - origin.y, x0 = area.x - origin.x;
         const uint32_t* src = PixelAt(from, x0, row);
         uint32_t* dst = PixelAt(_surface, area.x, y);
-        // An opaque pixel replaces what is under it: the run is a plain copy.
-        int a = area.w, b = area.w;
-        if (runs) {
-            a = std::clamp<int>((*opaqueRuns)[static_cast<size_t>(row) * 2] - x0, 0, area.w);
-            b = std::clamp<int>((*opaqueRuns)[static_cast<size_t>(row) * 2 + 1] - x0, a, area.w);
+        // Clear pixels leave the target as it is; without a fade, opaque ones
+        // replace it: only what lies between is blended.
+        int visible = 0, opaque = area.w, opaqueEnd = area.w, end = area.w;
+        if (spans) {
+            const uint16_t* span = &(*rowSpans)[static_cast<size_t>(row) * 4];
+            visible = std::clamp<int>(span[0] - x0, 0, area.w);
+            end = std::clamp<int>(span[3] - x0, visible, area.w);
+            opaque = end;
+            opaqueEnd = end;
+            if (alphaMod == 255) {
+                opaque = std::clamp<int>(span[1] - x0, visible, end);
+                opaqueEnd = std::clamp<int>(span[2] - x0, opaque, end);
+            }
         }
-        BlendSpan(src, dst, a, alphaMod);
-        if (b > a) std::memcpy(dst + a, src + a, static_cast<size_t>(b - a) * 4);
-        BlendSpan(src + b, dst + b, area.w - b, alphaMod);
+        BlendSpan(src + visible, dst + visible, opaque - visible, alphaMod);
+        if (opaqueEnd > opaque)
+            std::memcpy(dst + opaque, src + opaque, static_cast<size_t>(opaqueEnd - opaque) * 4);
+        BlendSpan(src + opaqueEnd, dst + opaqueEnd, end - opaqueEnd, alphaMod);
     }
 }
 
@@ -536,7 +596,7 @@ const DirectTarget::Piece* DirectTarget::FindPiece(SDL_Surface* pixels, const Pi
             }
         }
     }
-    if (!uniform && !piece.sameRows && !piece.flatRows) piece.opaqueRuns = OpaqueRuns(s);
+    if (!uniform && !piece.sameRows && !piece.flatRows) piece.rowSpans = RowSpans(s);
     if (uniform) {
         SDL_FreeSurface(s);
         piece.uniform = true;
@@ -642,7 +702,7 @@ void DirectTarget::Apply(const Kernel& kernel, SDL_Rect area) {
 }
 
 void DirectTarget::Forget(const void* texture) {
-    _sourceRuns.erase(texture);
+    _sourceSpans.erase(texture);
     for (auto it = _pieces.begin(); it != _pieces.end();) {
         if (it->first.texture == texture) {
             if (it->second.surface) {

@@ -28,6 +28,10 @@ class DirectTarget {
     DirectTarget(const DirectTarget&) = delete;
     DirectTarget& operator=(const DirectTarget&) = delete;
 
+    // Off: the blends keep to 16-byte vectors even where the processor has
+    // wider ones (the tests hold both to SDL's pixels).
+    static inline bool wideVectors = true;
+
     // A 32-bit target with byte-sized channels.
     bool Usable() const { return _usable; }
     SDL_Surface* Surface() const { return _surface; }
@@ -81,9 +85,9 @@ class DirectTarget {
         // only the first column.
         bool sameRows = false;
         bool flatRows = false;
-        // Per row, where its longest run of fully opaque pixels starts and
-        // ends (copied as they are when not faded); empty for lines.
-        std::vector<uint16_t> opaqueRuns;
+        // Per row, where its visible pixels and its longest run of opaque
+        // ones lie (see RowSpans); empty for lines.
+        std::vector<uint16_t> rowSpans;
         uint32_t pixel = 0;  // the colour of a one-colour piece, in the texture's format
         int64_t lastUsed = 0;
     };
@@ -116,7 +120,7 @@ class DirectTarget {
     bool BlendMatchesSdl(uint32_t alphaMod) const;
     // Blends `from` (its first pixel at origin) over the area of the target.
     void BlendArea(SDL_Surface* from, SDL_Point origin, SDL_Rect area, uint8_t alphaMod,
-                   const std::vector<uint16_t>* opaqueRuns = nullptr);
+                   const std::vector<uint16_t>* rowSpans = nullptr);
     bool BlendLines(const Piece& piece, uint32_t format, SDL_Color mod, SDL_BlendMode blend,
                     SDL_Point origin, SDL_Rect area);
     void ApplyClip();
@@ -127,8 +131,8 @@ class DirectTarget {
     int64_t _frame = 0;
     size_t _pieceBytes = 0;
     std::unordered_map<PieceKey, Piece, PieceHash> _pieces;
-    // The opaque runs (as a piece's) of textures copied at their own size.
-    std::unordered_map<const void*, std::vector<uint16_t>> _sourceRuns;
+    // The row spans (as a piece's) of textures copied at their own size.
+    std::unordered_map<const void*, std::vector<uint16_t>> _sourceSpans;
     std::unordered_map<KernelKey, std::unique_ptr<Kernel>, KernelHash> _kernels;
     SDL_Surface* _probe = nullptr;  // 256 x 1 in the target's format
     // BlendMatchesSdl without and with an alpha modulation, once asked (-1: not yet).
