@@ -192,9 +192,12 @@ void ExpectCopyLikeSdl(const std::string& name, SDL_Surface* picture, SDL_Rect s
     direct.SetClip(clip);
     for (int round = 0; round < 2; ++round) {
         Noise(actual, 3);
+        // The second round also keeps to the narrower vectors.
+        DirectTarget::wideVectors = round == 0;
         EXPECT_EQ(direct.CopyStretched(picture, picture, src, dst, mod, blend),
                   DirectTarget::Outcome::DONE)
             << name;
+        DirectTarget::wideVectors = true;
         const Difference d = Compare(expected, actual);
         EXPECT_EQ(d.pixels, 0) << name << " (round " << round << "): first at " << d.x << ","
                                << d.y;
@@ -443,6 +446,8 @@ TEST(DirectTargetTest, BlendsGiveSdlsPixelsForEveryValue) {
         // Every target byte unfaded; every fifth with a fade (the same rule for all).
         for (int under = 0; under < 256 && differing == 0; under += fade == 255 ? 1 : 5) {
             SDL_SetSurfaceAlphaMod(picture, static_cast<Uint8>(fade));
+            // Every other target byte with the narrower vectors.
+            DirectTarget::wideVectors = under % 2 == 0;
             const auto b = static_cast<uint8_t>(under);
             SDL_FillRect(expected, nullptr,
                          SDL_MapRGBA(expected->format, b, b ^ 0xFF, b ^ 0x33, b ^ 0x0F));
@@ -458,6 +463,7 @@ TEST(DirectTargetTest, BlendsGiveSdlsPixelsForEveryValue) {
             EXPECT_EQ(d.pixels, 0)
                 << "fade " << fade << " over " << under << ": first at " << d.x << "," << d.y;
         }
+    DirectTarget::wideVectors = true;
     SDL_FreeSurface(expected);
     SDL_FreeSurface(actual);
     SDL_FreeSurface(picture);
@@ -493,29 +499,33 @@ TEST(DirectTargetTest, BlendedFillsGiveSdlsPixels) {
         {{300, 300, 10, 10}, {1, 2, 3, 4}, false},  // off the target
     };
     const SDL_Rect clip{25, 18, 97, 64};
-    for (const FillCase& c : cases) {
-        SDL_Surface* expected =
-            SDL_CreateRGBSurfaceWithFormat(0, 200, 160, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_Surface* actual =
-            SDL_CreateRGBSurfaceWithFormat(0, 200, 160, 32, SDL_PIXELFORMAT_RGBA32);
-        Noise(expected, 11);
-        Noise(actual, 11);
-        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(expected);
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(sdl, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderSetClipRect(sdl, c.clip ? &clip : nullptr);
-        SDL_RenderFillRectF(sdl, &c.rect);
-        SDL_RenderFlush(sdl);
-        DirectTarget direct(actual);
-        direct.SetClip(c.clip ? &clip : nullptr);
-        EXPECT_EQ(direct.FillBlended(c.rect, c.color), DirectTarget::Outcome::DONE);
-        const Difference d = Compare(expected, actual);
-        EXPECT_EQ(d.pixels, 0) << "colour " << int(c.color.r) << "," << int(c.color.a)
-                               << ": first at " << d.x << "," << d.y;
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(expected);
-        SDL_FreeSurface(actual);
-    }
+    for (const FillCase& c : cases)
+        for (bool wide : {true, false}) {
+            DirectTarget::wideVectors = wide;
+            SDL_Surface* expected =
+                SDL_CreateRGBSurfaceWithFormat(0, 200, 160, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_Surface* actual =
+                SDL_CreateRGBSurfaceWithFormat(0, 200, 160, 32, SDL_PIXELFORMAT_RGBA32);
+            Noise(expected, 11);
+            Noise(actual, 11);
+            SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(expected);
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(sdl, c.color.r, c.color.g, c.color.b, c.color.a);
+            SDL_RenderSetClipRect(sdl, c.clip ? &clip : nullptr);
+            SDL_RenderFillRectF(sdl, &c.rect);
+            SDL_RenderFlush(sdl);
+            DirectTarget direct(actual);
+            direct.SetClip(c.clip ? &clip : nullptr);
+            EXPECT_EQ(direct.FillBlended(c.rect, c.color), DirectTarget::Outcome::DONE);
+            const Difference d = Compare(expected, actual);
+            EXPECT_EQ(d.pixels, 0)
+                << "colour " << int(c.color.r) << "," << int(c.color.a) << (wide ? "" : ", narrow")
+                << ": first at " << d.x << "," << d.y;
+            DirectTarget::wideVectors = true;
+            SDL_DestroyRenderer(sdl);
+            SDL_FreeSurface(expected);
+            SDL_FreeSurface(actual);
+        }
 }
 
 // ---------------------------------------------------------------------------

@@ -210,8 +210,66 @@ __m128i BlendLanes(__m128i s, __m128i d, __m128i m, bool modulated) {
 }
 #endif
 
+#if defined(PAIRLINK_WIDE_VECTORS)
+__attribute__((target("avx2"))) __m256i Div255Wide(__m256i x) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+// BlendLanes, eight pixels' bytes at a time (four in each half).
+__attribute__((target("avx2"))) __m256i BlendLanesWide(__m256i s, __m256i d, __m256i m,
+                                                       bool modulated) {
+    const __m256i full = _mm256_set1_epi16(255);
+    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    s = _mm256_or_si256(s,
+                        _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0));
+    if (!modulated)
+        return _mm256_add_epi16(
+            _mm256_srli_epi16(_mm256_mullo_epi16(s, a), 8),
+            _mm256_srli_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(full, a)), 8));
+    a = Div255Wide(_mm256_mullo_epi16(a, m));
+    return _mm256_add_epi16(Div255Wide(_mm256_mullo_epi16(s, a)),
+                            Div255Wide(_mm256_mullo_epi16(d, _mm256_sub_epi16(full, a))));
+}
+
+// BlendSpan's loop eight pixels at a time; answers how many it did.
+__attribute__((target("avx2"))) int BlendSpanWide(const uint32_t* src, uint32_t* dst, int count,
+                                                  uint32_t m) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaqueAlpha = _mm256_set1_epi32(255);
+    const __m256i mod = _mm256_set1_epi16(static_cast<short>(m));
+    const bool modulated = m != 255;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i a = _mm256_srli_epi32(s, 24);
+        const __m256i clear = _mm256_cmpeq_epi32(a, zero);
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        const __m256i opaque = modulated ? zero : _mm256_cmpeq_epi32(a, opaqueAlpha);
+        if (!modulated && _mm256_movemask_epi8(opaque) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i lo = BlendLanesWide(_mm256_unpacklo_epi8(s, zero),
+                                          _mm256_unpacklo_epi8(d, zero), mod, modulated);
+        const __m256i hi = BlendLanesWide(_mm256_unpackhi_epi8(s, zero),
+                                          _mm256_unpackhi_epi8(d, zero), mod, modulated);
+        __m256i out = _mm256_packus_epi16(lo, hi);
+        out = _mm256_blendv_epi8(out, s, opaque);
+        out = _mm256_blendv_epi8(out, d, clear);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+    return i;
+}
+#endif
+
 void BlendSpan(const uint32_t* src, uint32_t* dst, int count, uint32_t m) {
     int i = 0;
+#if defined(PAIRLINK_WIDE_VECTORS)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && DirectTarget::wideVectors && count >= 8) i = BlendSpanWide(src, dst, count, m);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i opaqueAlpha = _mm_set1_epi32(255);
@@ -427,8 +485,8 @@ bool DirectTarget::OwnBlend(SDL_Surface* from, SDL_Color mod, SDL_BlendMode blen
     return matches == 1;
 }
 
-// SDL's blit of a probe that holds every colour byte at every alpha, over two
-// targets, against BlendSpan's.
+// SDL's blit of a probe that holds every colour byte at every alpha (the
+// alphas mixed along each row), over two targets, against BlendSpan's.
 bool DirectTarget::BlendMatchesSdl(uint32_t alphaMod) const {
     const Uint32 format = _surface->format->format;
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, format);
@@ -438,8 +496,8 @@ bool DirectTarget::BlendMatchesSdl(uint32_t alphaMod) const {
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) {
                 const auto v = static_cast<uint32_t>(x);
-                *PixelAt(from, x, y) =
-                    v | (v ^ 0x55) << 8 | (255 - v) << 16 | static_cast<uint32_t>(y) << 24;
+                *PixelAt(from, x, y) = v | (v ^ 0x55) << 8 | (255 - v) << 16 |
+                                       ((v + static_cast<uint32_t>(y)) & 0xFF) << 24;
                 const auto w = static_cast<uint32_t>(pass ? 255 - x : (x * 7 + y) & 0xFF);
                 *PixelAt(onto, x, y) = w | (w ^ 0xAA) << 8 | ((w * 3) & 0xFF) << 16 |
                                        static_cast<uint32_t>(pass ? y : 255 - y) << 24;
