@@ -18,7 +18,11 @@ namespace engine {
 // - a piece that comes out as one colour, and a blended filled rectangle, are
 //   blended through a per-channel table learnt from SDL's own blitter on a
 //   probe (a table that is a multiply and a divide runs as one, many pixels at
-//   a time).
+//   a time); so is a piece whose rows are all alike or each of one colour,
+//   a line at a time;
+// - any other piece, and a copy at the picture's own size, untinted, is
+//   blended by the rule SDL's blitter follows (checked against it on a probe
+//   first), its clear ends skipped and its opaque run copied.
 // Only 32-bit targets are served; anything else is left to SDL.
 class DirectTarget {
   public:
@@ -43,11 +47,10 @@ class DirectTarget {
         DONE,    // drawn (or nothing to draw), as SDL would have
         USE_SDL  // not served here: draw it through SDL
     };
-    // What SDL_RenderCopyF draws for a texture whose pixels are `pixels` (a
-    // copy of the texture's own, in its format) with these modulations and
-    // blend mode, when the copy is stretched; an unstretched copy answers
-    // USE_SDL (SDL blits those straight, as fast as anything here). `texture`
-    // names the kept stretched pieces.
+    // What SDL_RenderCopyF draws for a texture whose pixels are `pixels` (the
+    // texture's own, in its format) with these modulations and blend mode.
+    // An unstretched copy is served when untinted and blended, USE_SDL
+    // otherwise. `texture` names the kept stretched pieces.
     Outcome CopyStretched(SDL_Surface* pixels, const void* texture, SDL_Rect src, SDL_FRect dst,
                           SDL_Color mod, SDL_BlendMode blend);
     // What SDL_RenderFillRectF draws for a blended rectangle.
