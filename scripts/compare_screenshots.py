@@ -22,7 +22,7 @@ import zlib
 SCENES = {
     "game": (["--level", "14"], [{"cmd": "step", "frames": 30}, "shot"]),
     "popup": (
-        ["--level", "14"],
+        ["--level", "18"],
         [
             {"cmd": "step", "frames": 30},
             "shot",

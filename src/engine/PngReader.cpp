@@ -272,6 +272,33 @@ bool PngReader::ReadSize(const std::string& file, int& width, int& height) {
     return true;
 }
 
+bool PngReader::ReadOpaque(const std::string& file) {
+    std::string error;
+    std::FILE* in = OpenRegularFile(file, error);
+    if (!in) return false;
+    unsigned char head[33];
+    bool opaque = std::fread(head, 1, sizeof head, in) == sizeof head &&
+                  std::memcmp(head, SIGNATURE, 8) == 0 && std::memcmp(head + 12, "IHDR", 4) == 0 &&
+                  BigEndian(head + 8) == 13;
+    // Grey, RGB and palette pictures carry no alpha of their own.
+    const unsigned char colour = head[25];
+    opaque = opaque && (colour == 0 || colour == 2 || colour == 3);
+    // Nor any transparency, when no tRNS chunk comes before the pixels.
+    for (int chunk = 0; opaque && chunk < 64; ++chunk) {
+        unsigned char at[8];
+        if (std::fread(at, 1, sizeof at, in) != sizeof at) {
+            opaque = false;
+            break;
+        }
+        if (std::memcmp(at + 4, "IDAT", 4) == 0) break;
+        if (std::memcmp(at + 4, "tRNS", 4) == 0 ||
+            std::fseek(in, static_cast<long>(BigEndian(at)) + 4, SEEK_CUR) != 0)
+            opaque = false;
+    }
+    std::fclose(in);
+    return opaque;
+}
+
 SDL_Surface* PngReader::Decode(const std::string& file, std::string& error) {
     SurfaceSink sink;
     const int result = DecodeInto(file, sink, error);

@@ -36,6 +36,9 @@ class PngReader {
     // False when the file cannot be opened or does not start like a PNG. The
     // size may exceed MAX_SIDE; Decode and DecodeBands refuse such a picture.
     static bool ReadSize(const std::string& file, int& width, int& height);
+    // True when the header says every pixel is opaque: a grey, RGB or
+    // palette picture without a tRNS chunk (false also when unreadable).
+    static bool ReadOpaque(const std::string& file);
     // A new RGBA32 surface (the caller frees it); null, with the reason in
     // error, when the file cannot be decoded.
     static SDL_Surface* Decode(const std::string& file, std::string& error);

@@ -170,6 +170,44 @@ void Noise(SDL_Surface* s, unsigned seed) {
     for (int i = 0; i < s->pitch * s->h; ++i) p[i] = static_cast<uint8_t>(random());
 }
 
+// One copy drawn by SDL's software renderer and by the direct target, both
+// over the same noise; the direct target draws it twice, the second time from
+// what it kept of the first.
+void ExpectCopyLikeSdl(const std::string& name, SDL_Surface* picture, SDL_Rect src, SDL_FRect dst,
+                       SDL_Color mod, SDL_BlendMode blend, const SDL_Rect* clip) {
+    SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, 200, 160, 32, SDL_PIXELFORMAT_RGBA32);
+    Noise(expected, 3);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(expected);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, picture);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureColorMod(texture, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(texture, mod.a);
+    SDL_RenderSetClipRect(sdl, clip);
+    SDL_RenderCopyF(sdl, texture, &src, &dst);
+    SDL_RenderFlush(sdl);
+    SDL_Surface* actual = SDL_CreateRGBSurfaceWithFormat(0, 200, 160, 32, SDL_PIXELFORMAT_RGBA32);
+    DirectTarget direct(actual);
+    ASSERT_TRUE(direct.Usable());
+    direct.SetClip(clip);
+    for (int round = 0; round < 2; ++round) {
+        Noise(actual, 3);
+        // The second round also keeps to the narrower vectors.
+        DirectTarget::wideVectors = round == 0;
+        EXPECT_EQ(direct.CopyStretched(picture, picture, src, dst, mod, blend),
+                  DirectTarget::Outcome::DONE)
+            << name;
+        DirectTarget::wideVectors = true;
+        const Difference d = Compare(expected, actual);
+        EXPECT_EQ(d.pixels, 0) << name << " (round " << round << "): first at " << d.x << ","
+                               << d.y;
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(expected);
+    SDL_FreeSurface(actual);
+}
+
 }  // namespace
 
 TEST(DirectTargetTest, StretchedCopiesGiveSdlsPixels) {
@@ -316,50 +354,131 @@ TEST(DirectTargetTest, StretchedCopiesGiveSdlsPixels) {
     for (const CopyCase& c : cases) {
         SDL_Surface* picture = CasePicture(c);
         const SDL_Rect src = c.src.w ? c.src : SDL_Rect{0, 0, c.size, c.size};
-        // SDL's own drawing.
-        SDL_Surface* expected =
-            SDL_CreateRGBSurfaceWithFormat(0, 200, 160, 32, SDL_PIXELFORMAT_RGBA32);
-        Noise(expected, 3);
-        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(expected);
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, picture);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        SDL_SetTextureBlendMode(texture, c.blend);
-        SDL_SetTextureColorMod(texture, c.mod.r, c.mod.g, c.mod.b);
-        SDL_SetTextureAlphaMod(texture, c.mod.a);
-        SDL_RenderSetClipRect(sdl, c.clip ? &clip : nullptr);
-        SDL_RenderCopyF(sdl, texture, &src, &c.dst);
-        SDL_RenderFlush(sdl);
-        // Drawn here.
-        SDL_Surface* actual =
-            SDL_CreateRGBSurfaceWithFormat(0, 200, 160, 32, SDL_PIXELFORMAT_RGBA32);
-        Noise(actual, 3);
-        DirectTarget direct(actual);
-        ASSERT_TRUE(direct.Usable());
-        direct.SetClip(c.clip ? &clip : nullptr);
-        // Twice: the second draws from the kept piece.
-        for (int round = 0; round < 2; ++round) {
-            if (round == 1) Noise(actual, 3);
-            const DirectTarget::Outcome outcome =
-                direct.CopyStretched(picture, picture, src, c.dst, c.mod, c.blend);
-            EXPECT_EQ(outcome, DirectTarget::Outcome::DONE) << c.name;
-            const Difference d = Compare(expected, actual);
-            EXPECT_EQ(d.pixels, 0)
-                << c.name << " (round " << round << "): first at " << d.x << "," << d.y;
-        }
-        SDL_DestroyTexture(texture);
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(expected);
-        SDL_FreeSurface(actual);
+        ExpectCopyLikeSdl(c.name, picture, src, c.dst, c.mod, c.blend, c.clip ? &clip : nullptr);
         SDL_FreeSurface(picture);
     }
 }
 
-TEST(DirectTargetTest, UnstretchedCopiesAreLeftToSdl) {
+// Pieces whose rows are all alike (a panel's side) or each of one colour (its
+// top and bottom), and copies at the picture's own size.
+TEST(DirectTargetTest, LinesAndUnstretchedCopiesGiveSdlsPixels) {
+    enum Pattern { ALONG_ROWS, DOWN_COLUMNS, NOISE, ROUNDED };
+    struct LineCase {
+        const char* name;
+        Pattern pattern;
+        SDL_Rect src;
+        SDL_FRect dst;
+        uint8_t alphaMod;
+        bool clip;
+    };
+    const LineCase cases[] = {
+        {"side, faded", ALONG_ROWS, {0, 28, 28, 40}, {12, 10, 28, 150}, 89, false},
+        {"side, cut by the clip", ALONG_ROWS, {0, 28, 28, 40}, {12, 10, 28, 150}, 89, true},
+        {"side over the top", ALONG_ROWS, {0, 28, 28, 40}, {30, -20, 28, 90}, 200, false},
+        {"top, faded", DOWN_COLUMNS, {28, 0, 40, 28}, {3, 5, 180, 28}, 89, false},
+        {"top over the right", DOWN_COLUMNS, {28, 0, 40, 28}, {60, 50, 180, 28}, 255, false},
+        {"top, cut by the clip", DOWN_COLUMNS, {28, 0, 40, 28}, {3, 20, 180, 28}, 140, true},
+        {"own size", NOISE, {0, 0, 96, 96}, {20.7f, 30.2f, 96, 96}, 255, false},
+        {"own size, cut by the clip", NOISE, {0, 0, 96, 96}, {20, 10, 96.9f, 96.4f}, 255, true},
+        {"own size, over the left top", NOISE, {8, 8, 80, 80}, {-30, -12, 80, 80}, 255, false},
+        {"own size, faded", NOISE, {0, 0, 96, 96}, {20.7f, 30.2f, 96, 96}, 89, false},
+        {"own size, faded, cut by the clip", NOISE, {0, 0, 96, 96}, {20, 10, 96, 96}, 3, true},
+        {"stretched, faded", NOISE, {0, 28, 28, 40}, {12, 10, 28, 150}, 89, false},
+        // An opaque middle inside soft edges, like a tile.
+        {"rounded, shrunk", ROUNDED, {0, 0, 96, 96}, {10.3f, 5.6f, 79, 79}, 255, false},
+        {"rounded, grown, cut by the clip", ROUNDED, {0, 0, 96, 96}, {5, 3, 130, 125}, 255, true},
+        {"rounded, over the left top", ROUNDED, {0, 0, 96, 96}, {-20, -7, 104, 104}, 255, false},
+        {"rounded, shrunk, faded", ROUNDED, {0, 0, 96, 96}, {10, 5, 79, 79}, 216, false},
+        {"rounded, own size", ROUNDED, {0, 0, 96, 96}, {20.5f, 7, 96, 96}, 255, false},
+        {"rounded, own size, cut by the clip", ROUNDED, {0, 0, 96, 96}, {30, 3, 96, 96}, 255, true},
+        {"rounded, own size, over the right",
+         ROUNDED,
+         {10, 0, 86, 96},
+         {150, 40, 86, 96},
+         255,
+         false},
+    };
+    const SDL_Rect clip{25, 18, 97, 64};
+    for (const LineCase& c : cases) {
+        SDL_Surface* picture =
+            SDL_CreateRGBSurfaceWithFormat(0, 96, 96, 32, SDL_PIXELFORMAT_RGBA32);
+        std::mt19937 random(5);
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x) {
+                // Soft, coloured lines: every alpha from clear to opaque shows up.
+                const int i = c.pattern == ALONG_ROWS ? x : y;
+                const int edge = std::min(std::min(x, y), std::min(95 - x, 95 - y));
+                const Uint32 v =
+                    c.pattern == NOISE ? static_cast<Uint32>(random())
+                    : c.pattern == ROUNDED
+                        ? SDL_MapRGBA(picture->format, static_cast<uint8_t>(x * 3),
+                                      static_cast<uint8_t>(y * 2), static_cast<uint8_t>(x ^ y),
+                                      static_cast<uint8_t>(std::min(255, edge * 40)))
+                        : SDL_MapRGBA(picture->format, static_cast<uint8_t>(i * 37),
+                                      static_cast<uint8_t>(255 - i * 5),
+                                      static_cast<uint8_t>(i * 11), static_cast<uint8_t>(i * 9));
+                std::memcpy(static_cast<uint8_t*>(picture->pixels) + y * picture->pitch + x * 4, &v,
+                            4);
+            }
+        ExpectCopyLikeSdl(c.name, picture, c.src, c.dst, {255, 255, 255, c.alphaMod},
+                          SDL_BLENDMODE_BLEND, c.clip ? &clip : nullptr);
+        SDL_FreeSurface(picture);
+    }
+}
+
+// Every colour byte at every alpha over every target byte, at the picture's
+// own size, with and without a fade.
+TEST(DirectTargetTest, BlendsGiveSdlsPixelsForEveryValue) {
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const Uint32 v =
+                SDL_MapRGBA(picture->format, static_cast<uint8_t>(x), static_cast<uint8_t>(255 - x),
+                            static_cast<uint8_t>(x ^ 0x5A), static_cast<uint8_t>(y));
+            std::memcpy(static_cast<uint8_t*>(picture->pixels) + y * picture->pitch + x * 4, &v, 4);
+        }
+    SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* actual = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
+    DirectTarget direct(actual);
+    int differing = 0;
+    for (int fade : {255, 89, 1, 254})
+        // Every target byte unfaded; every fifth with a fade (the same rule for all).
+        for (int under = 0; under < 256 && differing == 0; under += fade == 255 ? 1 : 5) {
+            SDL_SetSurfaceAlphaMod(picture, static_cast<Uint8>(fade));
+            // Every other target byte with the narrower vectors.
+            DirectTarget::wideVectors = under % 2 == 0;
+            const auto b = static_cast<uint8_t>(under);
+            SDL_FillRect(expected, nullptr,
+                         SDL_MapRGBA(expected->format, b, b ^ 0xFF, b ^ 0x33, b ^ 0x0F));
+            SDL_FillRect(actual, nullptr,
+                         SDL_MapRGBA(actual->format, b, b ^ 0xFF, b ^ 0x33, b ^ 0x0F));
+            SDL_BlitSurface(picture, nullptr, expected, nullptr);
+            ASSERT_EQ(direct.CopyStretched(picture, picture, {0, 0, 256, 256}, {0, 0, 256, 256},
+                                           {255, 255, 255, static_cast<Uint8>(fade)},
+                                           SDL_BLENDMODE_BLEND),
+                      DirectTarget::Outcome::DONE);
+            const Difference d = Compare(expected, actual);
+            differing = d.pixels;
+            EXPECT_EQ(d.pixels, 0)
+                << "fade " << fade << " over " << under << ": first at " << d.x << "," << d.y;
+        }
+    DirectTarget::wideVectors = true;
+    SDL_FreeSurface(expected);
+    SDL_FreeSurface(actual);
+    SDL_FreeSurface(picture);
+}
+
+TEST(DirectTargetTest, ColouredOrAddedUnstretchedCopiesAreLeftToSdl) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
     DirectTarget direct(target);
+    for (SDL_Color mod : {SDL_Color{255, 255, 200, 255}, SDL_Color{90, 255, 255, 120}})
+        EXPECT_EQ(direct.CopyStretched(picture, picture, {0, 0, 16, 16}, {3.7f, 2.2f, 16.9f, 16.1f},
+                                       mod, SDL_BLENDMODE_BLEND),
+                  DirectTarget::Outcome::USE_SDL);
     EXPECT_EQ(direct.CopyStretched(picture, picture, {0, 0, 16, 16}, {3.7f, 2.2f, 16.9f, 16.1f},
-                                   {255, 255, 255, 255}, SDL_BLENDMODE_BLEND),
+                                   {255, 255, 255, 255}, SDL_BLENDMODE_ADD),
               DirectTarget::Outcome::USE_SDL);
     SDL_FreeSurface(picture);
     SDL_FreeSurface(target);
@@ -380,29 +499,33 @@ TEST(DirectTargetTest, BlendedFillsGiveSdlsPixels) {
         {{300, 300, 10, 10}, {1, 2, 3, 4}, false},  // off the target
     };
     const SDL_Rect clip{25, 18, 97, 64};
-    for (const FillCase& c : cases) {
-        SDL_Surface* expected =
-            SDL_CreateRGBSurfaceWithFormat(0, 200, 160, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_Surface* actual =
-            SDL_CreateRGBSurfaceWithFormat(0, 200, 160, 32, SDL_PIXELFORMAT_RGBA32);
-        Noise(expected, 11);
-        Noise(actual, 11);
-        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(expected);
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(sdl, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderSetClipRect(sdl, c.clip ? &clip : nullptr);
-        SDL_RenderFillRectF(sdl, &c.rect);
-        SDL_RenderFlush(sdl);
-        DirectTarget direct(actual);
-        direct.SetClip(c.clip ? &clip : nullptr);
-        EXPECT_EQ(direct.FillBlended(c.rect, c.color), DirectTarget::Outcome::DONE);
-        const Difference d = Compare(expected, actual);
-        EXPECT_EQ(d.pixels, 0) << "colour " << int(c.color.r) << "," << int(c.color.a)
-                               << ": first at " << d.x << "," << d.y;
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(expected);
-        SDL_FreeSurface(actual);
-    }
+    for (const FillCase& c : cases)
+        for (bool wide : {true, false}) {
+            DirectTarget::wideVectors = wide;
+            SDL_Surface* expected =
+                SDL_CreateRGBSurfaceWithFormat(0, 200, 160, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_Surface* actual =
+                SDL_CreateRGBSurfaceWithFormat(0, 200, 160, 32, SDL_PIXELFORMAT_RGBA32);
+            Noise(expected, 11);
+            Noise(actual, 11);
+            SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(expected);
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(sdl, c.color.r, c.color.g, c.color.b, c.color.a);
+            SDL_RenderSetClipRect(sdl, c.clip ? &clip : nullptr);
+            SDL_RenderFillRectF(sdl, &c.rect);
+            SDL_RenderFlush(sdl);
+            DirectTarget direct(actual);
+            direct.SetClip(c.clip ? &clip : nullptr);
+            EXPECT_EQ(direct.FillBlended(c.rect, c.color), DirectTarget::Outcome::DONE);
+            const Difference d = Compare(expected, actual);
+            EXPECT_EQ(d.pixels, 0)
+                << "colour " << int(c.color.r) << "," << int(c.color.a) << (wide ? "" : ", narrow")
+                << ": first at " << d.x << "," << d.y;
+            DirectTarget::wideVectors = true;
+            SDL_DestroyRenderer(sdl);
+            SDL_FreeSurface(expected);
+            SDL_FreeSurface(actual);
+        }
 }
 
 // ---------------------------------------------------------------------------

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -463,5 +465,74 @@ TEST_F(LazySpriteTest, RawPixelsBesideAPictureAreReadOnlyWhileTheyMatchIt) {
             error))
             << error;
         EXPECT_EQ(joined, expected);
+    }
+}
+
+TEST_F(LazySpriteTest, TheHeaderTellsWhichPicturesAreOpaque) {
+    // In the order of KINDS.
+    const bool opaque[] = {true, false, true, false, true, false, false, false, true};
+    static_assert(std::size(opaque) == std::size(KINDS));
+    for (size_t i = 0; i < std::size(KINDS); ++i) {
+        SCOPED_TRACE(KINDS[i].name);
+        const fs::path file = root / "Images" / "kind.png";
+        WritePng(file, KINDS[i], 9, 7);
+        EXPECT_EQ(PngReader::ReadOpaque(file.string()), opaque[i]);
+        // Said opaque, it decodes without a single see-through pixel.
+        if (opaque[i]) {
+            SDL_Surface* decoded = IMG_Load(file.string().c_str());
+            const std::vector<uint8_t> bytes = RgbaBytes(decoded);
+            SDL_FreeSurface(decoded);
+            for (size_t b = 3; b < bytes.size(); b += 4) ASSERT_EQ(bytes[b], 255);
+        }
+    }
+    std::ofstream(root / "Images" / "short.png") << "\x89PNG";
+    EXPECT_FALSE(PngReader::ReadOpaque((root / "Images" / "short.png").string()));
+}
+
+// A picture that fills the target at its own size is decoded straight into the
+// first frame that shows it, with no texture kept; the next frame gives it one.
+// Every frame looks as it does drawn from decoded pixels.
+TEST_F(LazySpriteTest, AFullScreenPictureIsDecodedStraightIntoTheFirstFrame) {
+    struct Case {
+        int width, height;  // of the picture, on a 270 x 480 target
+        bool straight;
+    };
+    for (const Case c : {Case{270, 480, true}, Case{135, 240, false}}) {
+        SCOPED_TRACE(c.width);
+        World::Reset();
+        Assets::UnloadUnusedAssets();
+        WritePng(root / "Images" / "full.png", KINDS[0], c.width, c.height);
+        auto fromFile = Assets::Load<Sprite>("Images/full");
+        ASSERT_TRUE(fromFile);
+        Image* image = FullScreenImage(Canvas1080(), "Full");
+        SDL_Surface* loaded = IMG_Load((root / "Images" / "full.png").string().c_str());
+        image->sprite = Sprite::FromSurface(loaded, "decoded");
+        SDL_FreeSurface(loaded);
+        const std::vector<uint8_t> expected = RgbaBytes(Renderer::DrawOffscreen(270, 480));
+        Renderer::ReleaseOffscreen();
+
+        image->sprite = fromFile;
+        SDL_Surface* frame =
+            SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(frame);
+        {
+            Renderer renderer(sdl, frame);
+            Screen::SetSize(270, 480);
+            const int decodes = PngReader::Decodes();
+            for (int n = 1; n <= 3; ++n) {
+                renderer.DrawScene();
+                SDL_RenderFlush(sdl);
+                EXPECT_EQ(RgbaBytes(frame), expected) << "frame " << n;
+                const bool textured = !c.straight || n > 1;
+                EXPECT_EQ(renderer.SpriteTextureCount(), textured ? 1 : 0) << "frame " << n;
+                EXPECT_EQ(PngReader::Decodes() - decodes, c.straight ? std::min(n, 2) : 1)
+                    << "frame " << n;
+            }
+            EXPECT_FALSE(fromFile->surface.InMemory());
+        }
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(frame);
+        Screen::SetSize(540, 960);
+        CanvasScaler::ApplyAll();
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -17,7 +18,11 @@ namespace engine {
 // - a piece that comes out as one colour, and a blended filled rectangle, are
 //   blended through a per-channel table learnt from SDL's own blitter on a
 //   probe (a table that is a multiply and a divide runs as one, many pixels at
-//   a time).
+//   a time); so is a piece whose rows are all alike or each of one colour,
+//   a line at a time;
+// - any other piece, and a copy at the picture's own size, untinted, is
+//   blended by the rule SDL's blitter follows (checked against it on a probe
+//   first), its clear ends skipped and its opaque run copied.
 // Only 32-bit targets are served; anything else is left to SDL.
 class DirectTarget {
   public:
@@ -26,6 +31,10 @@ class DirectTarget {
     ~DirectTarget();
     DirectTarget(const DirectTarget&) = delete;
     DirectTarget& operator=(const DirectTarget&) = delete;
+
+    // Off: the blends keep to 16-byte vectors even where the processor has
+    // wider ones (the tests hold both to SDL's pixels).
+    static inline bool wideVectors = true;
 
     // A 32-bit target with byte-sized channels.
     bool Usable() const { return _usable; }
@@ -42,11 +51,10 @@ class DirectTarget {
         DONE,    // drawn (or nothing to draw), as SDL would have
         USE_SDL  // not served here: draw it through SDL
     };
-    // What SDL_RenderCopyF draws for a texture whose pixels are `pixels` (a
-    // copy of the texture's own, in its format) with these modulations and
-    // blend mode, when the copy is stretched; an unstretched copy answers
-    // USE_SDL (SDL blits those straight, as fast as anything here). `texture`
-    // names the kept stretched pieces.
+    // What SDL_RenderCopyF draws for a texture whose pixels are `pixels` (the
+    // texture's own, in its format) with these modulations and blend mode.
+    // An unstretched copy is served when untinted and blended, USE_SDL
+    // otherwise. `texture` names the kept stretched pieces.
     Outcome CopyStretched(SDL_Surface* pixels, const void* texture, SDL_Rect src, SDL_FRect dst,
                           SDL_Color mod, SDL_BlendMode blend);
     // What SDL_RenderFillRectF draws for a blended rectangle.
@@ -79,6 +87,14 @@ class DirectTarget {
     struct Piece {
         SDL_Surface* surface = nullptr;  // null when one colour, or when over budget
         bool uniform = false;
+        // Every row like the first (one colour down each column), or every
+        // row of one colour: the surface then holds only the first row, or
+        // only the first column.
+        bool sameRows = false;
+        bool flatRows = false;
+        // Per row, where its visible pixels and its longest run of opaque
+        // ones lie (see RowSpans); empty for lines.
+        std::vector<uint16_t> rowSpans;
         uint32_t pixel = 0;  // the colour of a one-colour piece, in the texture's format
         int64_t lastUsed = 0;
     };
@@ -105,6 +121,15 @@ class DirectTarget {
     const Kernel* FillKernel(SDL_Color color);
     void Fit(Kernel& kernel) const;
     void Apply(const Kernel& kernel, SDL_Rect area);
+    // True when a copy from `from` with these modulations and blend is a
+    // blend that BlendArea gives as SDL would (alpha modulated or not).
+    bool OwnBlend(SDL_Surface* from, SDL_Color mod, SDL_BlendMode blend);
+    bool BlendMatchesSdl(uint32_t alphaMod) const;
+    // Blends `from` (its first pixel at origin) over the area of the target.
+    void BlendArea(SDL_Surface* from, SDL_Point origin, SDL_Rect area, uint8_t alphaMod,
+                   const std::vector<uint16_t>* rowSpans = nullptr);
+    bool BlendLines(const Piece& piece, uint32_t format, SDL_Color mod, SDL_BlendMode blend,
+                    SDL_Point origin, SDL_Rect area);
     void ApplyClip();
     // Cuts area to the cut; false when nothing is left.
     bool Cut(SDL_Rect& area) const;
@@ -117,8 +142,14 @@ class DirectTarget {
     int64_t _frame = 0;
     size_t _pieceBytes = 0;
     std::unordered_map<PieceKey, Piece, PieceHash> _pieces;
+    // The row spans (as a piece's) of textures copied at their own size.
+    std::unordered_map<const void*, std::vector<uint16_t>> _sourceSpans;
     std::unordered_map<KernelKey, std::unique_ptr<Kernel>, KernelHash> _kernels;
     SDL_Surface* _probe = nullptr;  // 256 x 1 in the target's format
+    // BlendMatchesSdl without and with an alpha modulation, once asked (-1: not yet).
+    int _blendMatches = -1;
+    int _modulatedBlendMatches = -1;
+    std::vector<const Kernel*> _lineKernels;
     SDL_Renderer* _probeRenderer = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/Assets.h"
 #include "engine/EngineContext.h"
 #include "engine/Log.h"
+#include "engine/PngReader.h"
 #include "engine/Screen.h"
 #include "engine/render/DirectTarget.h"
 #include "engine/render/Fonts.h"
@@ -119,15 +120,19 @@ void Renderer::ClearCaches() {
     for (auto& [key, entry] : _texts)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     _texts.clear();
-    for (auto& [sprite, entry] : _sprites) DestroySpriteTexture(entry.texture);
+    for (auto& [sprite, entry] : _sprites) DestroySpriteTexture(entry);
     _sprites.clear();
+    _drawnStraight.clear();
 }
 
-void Renderer::DestroySpriteTexture(SDL_Texture* texture) {
-    if (!texture) return;
-    if (_direct) _direct->Forget(texture);
-    if (!_stretched.empty()) ForgetStretched(texture);
-    SDL_DestroyTexture(texture);
+void Renderer::DestroySpriteTexture(SpriteEntry& entry) {
+    if (entry.pixels) SDL_FreeSurface(entry.pixels);
+    entry.pixels = nullptr;
+    if (!entry.texture) return;
+    if (_direct) _direct->Forget(entry.texture);
+    if (!_stretched.empty()) ForgetStretched(entry.texture);
+    SDL_DestroyTexture(entry.texture);
+    entry.texture = nullptr;
 }
 
 void Renderer::DrawScene() {
@@ -159,6 +164,7 @@ bool Renderer::DrawRegion(const DrawList& list, const std::vector<PixelRect>& re
     _cutStretch = false;
     SetClip(nullptr);
     const bool covered = _fast && FindCover(list, coverLayer, coverItem);
+    _coverItem = covered ? &list.Layer(coverLayer).items[static_cast<size_t>(coverItem)] : nullptr;
     for (size_t pass = 0; pass < region.size(); ++pass) {
         _region = region[pass].Intersect(target);
         if (_region.Empty()) continue;
@@ -351,9 +357,17 @@ bool Renderer::CoversTarget(const DrawItem& item, const DrawLayer& layer) {
     float border[4] = {0, 0, 0, 0};
     const Sprite* sprite = image->sprite.get();
     if (sprite && sprite->surface) {
-        // Copied without blending: every pixel is replaced.
-        const SpriteEntry* entry = SpriteTexture(image->sprite);
-        if (!entry || !entry->texture || !entry->opaque || alpha < 1) return false;
+        // Copied without blending: every pixel is replaced. A picture not
+        // drawn yet tells from its file's header.
+        if (alpha < 1) return false;
+        const auto known = _sprites.find(sprite);
+        if (known == _sprites.end() && !sprite->surface.InMemory() &&
+            !sprite->surface.File().empty()) {
+            if (!PngReader::ReadOpaque(sprite->surface.File())) return false;
+        } else {
+            const SpriteEntry* entry = SpriteTexture(image->sprite);
+            if (!entry || !entry->texture || !entry->opaque) return false;
+        }
         spriteSize = {static_cast<float>(sprite->width > 0 ? sprite->width : sprite->surface->w),
                       static_cast<float>(sprite->height > 0 ? sprite->height : sprite->surface->h)};
         for (int i = 0; i < 4; ++i) border[i] = sprite->border[i];
@@ -388,6 +402,7 @@ void Renderer::DrawImage(const DrawItem& item, const Image& image) {
     Color color = image.color;
     color.a *= item.alpha;
     if (color.a < MIN_ALPHA) return;
+    if (&item == _coverItem && DrawStraight(item, image, color)) return;
     SDL_Texture* texture = nullptr;
     bool opaque = false;
     Vector2 spriteSize;
@@ -397,9 +412,8 @@ void Renderer::DrawImage(const DrawItem& item, const Image& image) {
         if (const SpriteEntry* entry = SpriteTexture(image.sprite)) {
             texture = entry->texture;
             opaque = entry->opaque;
-            // Pixels still in their file stay there: the texture alone draws them.
-            _pixels =
-                entry->samePixels && sprite->surface.InMemory() ? sprite->surface.Get() : nullptr;
+            // The texture's own pixels, where the direct drawing can read them.
+            _pixels = entry->pixels;
         }
         spriteSize = {static_cast<float>(sprite->width > 0 ? sprite->width : sprite->surface->w),
                       static_cast<float>(sprite->height > 0 ? sprite->height : sprite->surface->h)};
@@ -410,6 +424,52 @@ void Renderer::DrawImage(const DrawItem& item, const Image& image) {
         SDL_SetTextureBlendMode(texture,
                                 opaque && color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     Submit(texture, item.toPixel, color, false);
+}
+
+// A picture that covers the whole target at its own size, drawn for the first
+// time, is decoded straight into the target and nothing of it is kept: a
+// frame drawn once (a screenshot) never holds it twice. Drawn again, it gets
+// its texture like any other.
+bool Renderer::DrawStraight(const DrawItem& item, const Image& image, Color color) {
+    Sprite* sprite = image.sprite.get();
+    // Only a whole frame: decoded straight, the picture would cover what a
+    // region's redraw leaves as it is.
+    if (_inRegion) return false;
+    if (!_fast || !_direct || !sprite || _sprites.count(sprite) || sprite->surface.InMemory() ||
+        sprite->width != _width || sprite->height != _height)
+        return false;
+    auto drawn = _drawnStraight.find(sprite);
+    if (drawn != _drawnStraight.end()) {
+        const bool same = drawn->second.lock() == image.sprite;
+        _drawnStraight.erase(drawn);
+        if (same) return false;
+    }
+    if (ToByte(color.r) != 255 || ToByte(color.g) != 255 || ToByte(color.b) != 255 ||
+        ToByte(color.a) != 255)
+        return false;
+    AnchoredRect* rt = image.GetGameObject()->GetAnchoredRect();
+    const float border[4] = {sprite->border[0], sprite->border[1], sprite->border[2],
+                             sprite->border[3]};
+    BuildImageMesh(image, rt->GetRect(),
+                   {static_cast<float>(sprite->width), static_cast<float>(sprite->height)}, border,
+                   _mesh);
+    if (!_mesh.quadsOnly || _mesh.positions.size() != 4) return false;
+    // Exactly the target, whole pixels as SubmitRects rounds them, not mirrored.
+    const Vector2 uvA = _mesh.uvs[0], uvB = _mesh.uvs[2];
+    const SDL_FRect f = QuadPixels(_mesh, 0, item.toPixel);
+    const float ax = item.toPixel.m[0][0], dy = item.toPixel.m[1][1];
+    if (std::round(f.x) != 0 || std::round(f.y) != 0 ||
+        std::round(f.x + f.w) != static_cast<float>(_width) ||
+        std::round(f.y + f.h) != static_cast<float>(_height) || std::min(uvA.x, uvB.x) != 0 ||
+        std::max(uvA.x, uvB.x) != 1 || std::min(uvA.y, uvB.y) != 0 || std::max(uvA.y, uvB.y) != 1 ||
+        (_mesh.positions[2].x - _mesh.positions[0].x) * ax * (uvB.x - uvA.x) <= 0 ||
+        (_mesh.positions[2].y - _mesh.positions[0].y) * dy * (uvB.y - uvA.y) <= 0)
+        return false;
+    SDL_RenderFlush(_target);
+    if (!DecodeSpriteInto(*sprite, _direct->Surface())) return false;
+    _drawnStraight[sprite] = image.sprite;
+    ++_drawn;
+    return true;
 }
 
 namespace {
@@ -729,29 +789,28 @@ Renderer::SpriteEntry* Renderer::SpriteTexture(const std::shared_ptr<Sprite>& sp
         if (it->second.owner.lock() == sprite && it->second.version == sprite->version)
             return &it->second;
         // Changed pixels, or another sprite at the address of a dead one.
-        DestroySpriteTexture(it->second.texture);
+        DestroySpriteTexture(it->second);
         _sprites.erase(it);
     }
     // A picture still in its file goes into its texture without ever being
     // held whole in memory; pixels in memory are copied from their surface.
+    // On a software target the texture is the one copy of the pixels that
+    // both SDL and the direct drawing read (a streaming texture hands them out).
+    const int access = _direct ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
     SDL_Texture* texture = nullptr;
     bool opaque = false;
-    if (!UploadSpriteFromFile(_target, *sprite, texture, opaque)) {
-        texture = SDL_CreateTextureFromSurface(_target, sprite->surface);
+    if (!UploadSpriteFromFile(_target, *sprite, texture, opaque, access)) {
+        texture = UploadSurface(_target, sprite->surface, access);
         opaque = IsOpaque(sprite->surface);
     }
+    SpriteEntry entry{sprite, texture, sprite->version, opaque};
     if (!texture) {
         Log::Error("A sprite could not be uploaded: " + sprite->path + ": " + SDL_GetError());
     } else {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        if (_direct) entry.pixels = TexturePixels(_target, texture);
     }
-    SpriteEntry entry{sprite, texture, sprite->version, opaque};
-    // The texture holds the picture's own pixels when it keeps their format
-    // (a sprite's pixels are RGBA32, in memory or still in their file).
-    Uint32 format = 0;
-    if (texture && SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0)
-        entry.samePixels = format == SDL_PIXELFORMAT_RGBA32;
     return &(_sprites[sprite.get()] = entry);
 }
 
@@ -826,9 +885,11 @@ void Renderer::Sweep() {
             ++it;
         }
     }
+    for (auto it = _drawnStraight.begin(); it != _drawnStraight.end();)
+        it = it->second.expired() ? _drawnStraight.erase(it) : std::next(it);
     for (auto it = _sprites.begin(); it != _sprites.end();) {
         if (it->second.owner.expired()) {
-            DestroySpriteTexture(it->second.texture);
+            DestroySpriteTexture(it->second);
             it = _sprites.erase(it);
         } else {
             ++it;

@@ -159,12 +159,15 @@ class Renderer {
         SDL_Texture* texture = nullptr;
         int version = 0;
         bool opaque = false;
-        bool samePixels = false;  // the texture's pixels are the picture's own, format and all
+        // The texture's pixels on a software target (not owned: they are the
+        // texture's); null elsewhere.
+        SDL_Surface* pixels = nullptr;
     };
 
     void DrawCanvasLayer(const DrawLayer& layer, int firstDrawn, const PixelRect* itemBounds);
     void DrawGraphic(const DrawItem& item, float unitScale);
     void DrawImage(const DrawItem& item, const Image& image);
+    bool DrawStraight(const DrawItem& item, const Image& image, Color color);
     void DrawText(const DrawItem& item, const Text& text, float canvasScale);
     void Submit(SDL_Texture* texture, const Matrix4& toPixel, Color color, bool snap);
     void SubmitRects(SDL_Texture* texture, const Matrix4& toPixel, SDL_Color color, bool snap);
@@ -173,7 +176,7 @@ class Renderer {
     bool FindCover(const DrawList& list, int& layerIndex, int& itemIndex);
     bool CoversTarget(const DrawItem& item, const DrawLayer& layer);
     void SetClip(const SDL_Rect* clip);
-    void DestroySpriteTexture(SDL_Texture* texture);
+    void DestroySpriteTexture(SpriteEntry& entry);
     SpriteEntry* SpriteTexture(const std::shared_ptr<Sprite>& sprite);
     TextEntry* TextTexture(const TextKeyView& key);
     void Sweep();
@@ -218,6 +221,10 @@ class Renderer {
     std::vector<SDL_Vertex> _vertices;
     std::unordered_map<TextKey, TextEntry, TextHash, TextEqual> _texts;
     std::unordered_map<const Sprite*, SpriteEntry> _sprites;
+    // This frame's cover (see FindCover), null when none.
+    const DrawItem* _coverItem = nullptr;
+    // Pictures drawn once straight from their file, without a texture.
+    std::unordered_map<const Sprite*, std::weak_ptr<Sprite>> _drawnStraight;
     int64_t _frame = 0;
     int _drawn = 0;
 };

@@ -50,16 +50,15 @@ bool RowOpaque(const unsigned char* row, int width) {
 
 }  // namespace
 
-bool UploadSpriteFromFile(SDL_Renderer* target, Sprite& sprite, SDL_Texture*& texture,
-                          bool& opaque) {
+bool UploadSpriteFromFile(SDL_Renderer* target, Sprite& sprite, SDL_Texture*& texture, bool& opaque,
+                          int access) {
     SpritePixels& pixels = sprite.surface;
     if (pixels.InMemory() || pixels.File().empty() || !pixels) return false;
     texture = nullptr;
     opaque = false;
     const Uint32 format = TextureFormatFor(target);
     if (format == SDL_PIXELFORMAT_UNKNOWN) return true;
-    texture =
-        SDL_CreateTexture(target, format, SDL_TEXTUREACCESS_STATIC, sprite.width, sprite.height);
+    texture = SDL_CreateTexture(target, format, access, sprite.width, sprite.height);
     if (!texture) return true;
     bool allOpaque = true;
     std::vector<unsigned char> converted;
@@ -92,6 +91,80 @@ bool UploadSpriteFromFile(SDL_Renderer* target, Sprite& sprite, SDL_Texture*& te
     }
     opaque = allOpaque;
     return true;
+}
+
+bool DecodeSpriteInto(Sprite& sprite, SDL_Surface* target) {
+    SpritePixels& pixels = sprite.surface;
+    if (pixels.InMemory() || pixels.File().empty() || !pixels || !target ||
+        target->format->format != SDL_PIXELFORMAT_RGBA32 || target->w != sprite.width ||
+        target->h != sprite.height || SDL_MUSTLOCK(target))
+        return false;
+    const PngReader::Band band = [&](const unsigned char* rows, size_t pitch, int firstRow,
+                                     int count) {
+        const size_t rowBytes = static_cast<size_t>(sprite.width) * 4;
+        if (firstRow + count > sprite.height || pitch < rowBytes) return false;
+        auto* out = static_cast<unsigned char*>(target->pixels);
+        for (int r = 0; r < count; ++r)
+            std::memcpy(out + static_cast<size_t>(firstRow + r) * target->pitch,
+                        rows + static_cast<size_t>(r) * pitch, rowBytes);
+        return true;
+    };
+    std::string error;
+    if (!PngReader::DecodeBands(pixels.File(), BAND_ROWS, band, error)) {
+        Log::Error("Picture could not be read: " + pixels.File() + " " + error);
+        pixels.MarkUnreadable();
+        return false;
+    }
+    return true;
+}
+
+SDL_Texture* UploadSurface(SDL_Renderer* target, SDL_Surface* surface, int access) {
+    if (!surface) return nullptr;
+    if (access == SDL_TEXTUREACCESS_STATIC) return SDL_CreateTextureFromSurface(target, surface);
+    const Uint32 format = TextureFormatFor(target);
+    if (format == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(target, format, access, surface->w, surface->h);
+    if (!texture) return nullptr;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    int failed = 0;
+    if (format == surface->format->format) {
+        failed = SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
+    } else {
+        // Another 32-bit order: the same values, moved.
+        const int pitch = surface->w * SDL_BYTESPERPIXEL(format);
+        std::vector<unsigned char> converted(static_cast<size_t>(pitch) *
+                                             static_cast<size_t>(surface->h));
+        failed = SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                                   surface->pitch, format, converted.data(), pitch);
+        if (!failed) failed = SDL_UpdateTexture(texture, nullptr, converted.data(), pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (failed) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
+SDL_Surface* TexturePixels(SDL_Renderer* target, SDL_Texture* texture) {
+    SDL_RendererInfo info;
+    if (!target || SDL_GetRendererInfo(target, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+        return nullptr;
+    int access = 0, w = 0, h = 0;
+    Uint32 format = 0;
+    if (!texture || SDL_QueryTexture(texture, &format, &access, &w, &h) != 0 ||
+        access != SDL_TEXTUREACCESS_STREAMING || SDL_BYTESPERPIXEL(format) != 4)
+        return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    // The software renderer hands out its own pixels and copies nothing back
+    // when they are unlocked; nothing here writes to them.
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return nullptr;
+    SDL_UnlockTexture(texture);
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format);
 }
 
 }  // namespace engine
