@@ -33,6 +33,7 @@ class Log {
 
     // Standard error can be silenced (tests that expect many errors).
     static void SetEchoToStderr(bool echo);
+    static bool EchoesToStderr();
 };
 
 // Collects every line written while it lives; for tests.
