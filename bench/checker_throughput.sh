@@ -12,7 +12,7 @@ set -euo pipefail
 build=${1:?usage: bench/checker_throughput.sh BUILD_DIR [YARDSTICK_BUILD_DIR] [RUNS]}
 yardstick=${2:-}
 runs=${3:-7}
-levels=$("$build/pairlink" --check-levels --runs 1 --deals 1 2>/dev/null | grep -c '^ *[0-9]' || true)
+levels=$("$build/pairlink" --check-levels --runs 1 --deals 1 2>/dev/null | grep -cE '^ +[0-9]+ +[0-9]+x[0-9]+' || true)
 levels=$((levels / 2))  # the bot's table and the players' table
 args=(--check-levels --runs 3)
 echo "load before: $(uptime)"
