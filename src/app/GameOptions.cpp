@@ -147,7 +147,7 @@ bool ValidateLevelCheckOptions(const engine::AppOptions& options, const GameOpti
     // A store in memory is for the check's own child runs: a run that plays
     // one level headless and reports it. Never for a player's data directory.
     if (options.memoryStore) {
-        const char* clash = !options.dataDir.empty() ? "--data-dir"
+        const char* clash = !options.dataDir.empty()  ? "--data-dir"
                             : !options.script.empty() ? "--script"
                                                       : nullptr;
         if (clash) {

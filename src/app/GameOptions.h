@@ -8,14 +8,14 @@
 // a report of how hard each one was.
 struct LevelCheckOptions {
     bool enabled = false;
-    int from = 0;       // 0: the first row of the level table
-    int to = 0;         // 0: the last row
-    int runs = 3;       // seeded runs per level
-    std::string chart;  // a PNG of difficulty by level; empty: none
-    std::string csv;    // the table as CSV; empty: none
-    int jobs = 0;       // child runs at once; 0: one per online core
-    int deals = 20;     // deals per level for the simulated players
-    std::string players;  // the players file; empty: the asset tree's
+    int from = 0;               // 0: the first row of the level table
+    int to = 0;                 // 0: the last row
+    int runs = 3;               // seeded runs per level
+    std::string chart;          // a PNG of difficulty by level; empty: none
+    std::string csv;            // the table as CSV; empty: none
+    int jobs = 0;               // child runs at once; 0: one per online core
+    int deals = 20;             // deals per level for the simulated players
+    std::string players;        // the players file; empty: the asset tree's
     bool suggestTimes = false;  // propose the limits that fit the target curve
     // The first of --from, --to, --runs, --chart, --csv, --jobs, --deals,
     // --players and --suggest-times that was given (they only go with

@@ -80,7 +80,8 @@ std::vector<int> NewPlayerTypeCounts() {
     // A new player owns the default picture sets; a level draws one of them.
     const Config* config = Config::Instance();
     std::vector<int> ids;
-    if (const engine::Json* node = JsonExtention::GetNode(config->commonNode(), "defaultGallery", false);
+    if (const engine::Json* node =
+            JsonExtention::GetNode(config->commonNode(), "defaultGallery", false);
         node && node->is_array())
         for (const engine::Json& id : *node)
             if (id.is_number_integer()) ids.push_back(id.get<int>());
@@ -181,9 +182,8 @@ int RunLevelCheck(const engine::AppOptions& options, const LevelCheckOptions& ch
 
     const size_t curvePlayer = CurvePlayerIndex(players);
 
-    const std::string report =
-        FormatCheckTable(verdicts, runsPerLevel) + "\nsimulated players:\n" +
-        FormatPredictionTable(predictions, curvePlayer, check.suggestTimes);
+    const std::string report = FormatCheckTable(verdicts, runsPerLevel) + "\nsimulated players:\n" +
+                               FormatPredictionTable(predictions, curvePlayer, check.suggestTimes);
     std::fwrite(report.data(), 1, report.size(), stdout);
     std::fflush(stdout);
 
@@ -201,8 +201,8 @@ int RunLevelCheck(const engine::AppOptions& options, const LevelCheckOptions& ch
             fail("the chart needs a font: " + fontError);
             written = false;
         } else {
-            if (!WriteDifficultyChart(verdicts, predictions, curvePlayer, runsPerLevel,
-                                      check.chart, error)) {
+            if (!WriteDifficultyChart(verdicts, predictions, curvePlayer, runsPerLevel, check.chart,
+                                      error)) {
                 fail(error);
                 written = false;
             }

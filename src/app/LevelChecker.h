@@ -19,19 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "app/CheckedLevel.h"
 #include "app/GameOptions.h"
 #include "engine/App.h"
-
-// One row of the level table as the check shows it.
-struct CheckedLevel {
-    int level = 0;  // what --level takes: the row's position, from 1
-    std::string size;
-    int rows = 0;
-    int cols = 0;
-    int moveType = 0;
-    bool haveBomb = false;
-    int timeLimit = 0;  // seconds
-};
 
 // One play to run.
 struct CheckJob {

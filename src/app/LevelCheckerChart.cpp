@@ -175,8 +175,7 @@ bool WriteDifficultyChart(const std::vector<LevelVerdict>& verdicts,
             : std::string();
     chart.Label("Subtitle",
                 passPanel ? "Above: each simulated player's pass rate (" + deals +
-                                "). Below: median seconds the bot used of each time limit (" +
-                                runs + ")"
+                                "). Below: the bot's median seconds (" + runs + ")"
                           : "Median seconds the bot used of each level's time limit (" + runs +
                                 " per level); above a bar: runs won",
                 left, 90, plotW * 0.7f, 30, 20, MUTED, Text::Alignment::UPPER_LEFT);
@@ -214,7 +213,8 @@ bool WriteDifficultyChart(const std::vector<LevelVerdict>& verdicts,
         const float slot = plotW / static_cast<float>(count);
         const size_t players = predictions.front().players.size();
         const float groupW = std::max(3.0f, slot * 0.78f);
-        const float barW = std::max(1.0f, groupW / static_cast<float>(std::max<size_t>(players, 1)));
+        const float barW =
+            std::max(1.0f, groupW / static_cast<float>(std::max<size_t>(players, 1)));
         for (size_t i = 0; i < count; ++i) {
             const LevelPrediction& lp = predictions[i];
             const std::string name = "Pass" + std::to_string(lp.level.level);
@@ -229,9 +229,8 @@ bool WriteDifficultyChart(const std::vector<LevelVerdict>& verdicts,
             const float ty = yRate(lp.target);
             chart.Box(name + "Target", x0 - 2, ty - 2, groupW + 4, 4, TARGET);
             if (lp.curveBreak)
-                chart.Label(name + "Break", "break", x0 - slot / 2 + groupW / 2, passTop + 4,
-                            slot, 22, slot >= 40 ? 16 : 12, FLAGGED,
-                            Text::Alignment::UPPER_CENTER, true);
+                chart.Label(name + "Break", "break", x0 - slot / 2 + groupW / 2, passTop + 4, slot,
+                            22, slot >= 40 ? 16 : 12, FLAGGED, Text::Alignment::UPPER_CENTER, true);
         }
         chart.Box("PassAxisX", left - 8, passBottom - 1, plotW + 8, 2, AXIS);
         chart.Box("PassAxisY", left - 1, passTop, 2, panelH + 8, AXIS);

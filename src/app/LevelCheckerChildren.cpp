@@ -103,10 +103,9 @@ ChildCommand DefaultChildCommand(const engine::AppOptions& options) {
 std::vector<std::string> ChildRunArgs(const CheckJob& job) {
     // The store stays in memory: a child holds no player's data, so nothing
     // of it is written or synced.
-    std::vector<std::string> args = {"--headless",      "--memory-store",
-                                     "--autoplay",      "--autoplay-report",
-                                     "--level",         std::to_string(job.level),
-                                     "--seed",          std::to_string(job.seed)};
+    std::vector<std::string> args = {
+        "--headless", "--memory-store",          "--autoplay", "--autoplay-report",
+        "--level",    std::to_string(job.level), "--seed",     std::to_string(job.seed)};
     if (job.frames > 0) {
         args.push_back("--frames");
         args.push_back(std::to_string(job.frames));
@@ -117,7 +116,6 @@ std::vector<std::string> ChildRunArgs(const CheckJob& job) {
     args.push_back(CHECK_PACE);
     return args;
 }
-
 
 std::vector<std::string> ReproduceRunArgs(const CheckRun& run, int frames) {
     return ChildRunArgs({run.level, run.run, run.seed, frames});
@@ -332,8 +330,8 @@ void RunAll(const std::vector<CheckJob>& jobs, const ChildCommand& command, size
             if (child.err >= 0) fds.push_back({child.err, POLLIN, 0});
             nearest = std::min(nearest, child.deadline);
         }
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-            nearest - Clock::now());
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(nearest - Clock::now());
         // Children whose pipes are closed but which have not ended yet are
         // looked at again soon; a Ctrl-C is noticed within a fifth of a second.
         const long long cap = fds.size() < active.size() * 2 ? 5 : 200;

@@ -166,12 +166,13 @@ std::string FormatCheckCsv(const std::vector<LevelVerdict>& verdicts,
         "bomb_defused,flag,notes";
     if (!predictions.empty()) {
         for (const PlayerVerdict& p : predictions.front().players)
-            for (const char* column : {"_pass_rate", "_median_seconds", "_low_seconds",
-                                       "_high_seconds", "_forced_per_play", "_reshuffles_per_play",
-                                       "_bomb_defused_rate"})
+            for (const char* column :
+                 {"_pass_rate", "_median_seconds", "_low_seconds", "_high_seconds",
+                  "_forced_per_play", "_reshuffles_per_play", "_bomb_defused_rate"})
                 text += "," + CsvField(p.player + column);
-        text += ",clears_without_reshuffle,clears_not,clears_unknown,target_pass_rate,"
-                "suggested_time,curve_break";
+        text +=
+            ",clears_without_reshuffle,clears_not,clears_unknown,target_pass_rate,"
+            "suggested_time,curve_break";
     }
     text += "\n";
     for (size_t i = 0; i < verdicts.size(); ++i) {
@@ -199,10 +200,9 @@ std::string FormatCheckCsv(const std::vector<LevelVerdict>& verdicts,
                 text += "," + (p.medianSeconds ? Fixed(*p.medianSeconds, 2) : std::string());
                 text += "," + Fixed(p.lowSeconds, 2) + "," + Fixed(p.highSeconds, 2);
                 text += "," + Fixed(p.forcedPerPlay, 2) + "," + Fixed(p.reshufflesPerPlay, 3);
-                text += "," + (p.bombPlays ? Fixed(static_cast<double>(p.bombsDefused) /
-                                                       p.bombPlays,
-                                                   3)
-                                           : std::string());
+                text +=
+                    "," + (p.bombPlays ? Fixed(static_cast<double>(p.bombsDefused) / p.bombPlays, 3)
+                                       : std::string());
             }
             text += "," + std::to_string(lp.clearYes) + "," + std::to_string(lp.clearNo) + "," +
                     std::to_string(lp.clearUnknown) + "," + Fixed(lp.target, 3) + "," +
@@ -227,8 +227,8 @@ std::string FormatPredictionTable(const std::vector<LevelPrediction>& prediction
         if (curvePlayer < predictions.front().players.size())
             curveName = predictions.front().players[curvePlayer].player;
     }
-    for (const std::string& h :
-         std::vector<std::string>{curveName + " s", "spread s", "forced", "reshuffles", "defused", "clears", "target"}) {
+    for (const std::string& h : std::vector<std::string>{
+             curveName + " s", "spread s", "forced", "reshuffles", "defused", "clears", "target"}) {
         heads.push_back(h);
         right.push_back(true);
     }

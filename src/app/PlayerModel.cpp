@@ -96,8 +96,8 @@ bool ParsePlayer(const engine::Json& node, const std::string& where, PlayerProfi
         }
         const double value = it->get<double>();
         if (!std::isfinite(value) || value < f.low || value > f.high) {
-            error = who + ": \"" + f.key + "\" is " + Number(value) + ", outside " +
-                    Number(f.low) + " .. " + Number(f.high);
+            error = who + ": \"" + f.key + "\" is " + Number(value) + ", outside " + Number(f.low) +
+                    " .. " + Number(f.high);
             return false;
         }
         player.*f.field = value;
@@ -189,10 +189,21 @@ TilePair Choose(const BoardModel& board, const std::vector<TilePair>& pairs,
         if (std::optional<TilePair> pair = Bot::ChoosePair(board)) return *pair;
         return pairs.front();
     }
+    // A player who minds the bomb takes its pair once it links, and until then
+    // the pairs after which it links.
     std::vector<TilePair> pool;
-    if (player.bombFirst)
+    if (player.bombFirst && board.bombTicking) {
         for (const TilePair& p : pairs)
             if (HasBomb(board, p)) pool.push_back(p);
+        if (pool.empty())
+            for (const TilePair& p : pairs) {
+                const BoardModel after = board.AfterRemoval(p);
+                const std::vector<TilePair> next = after.LinkablePairs();
+                if (std::any_of(next.begin(), next.end(),
+                                [&](const TilePair& q) { return HasBomb(after, q); }))
+                    pool.push_back(p);
+            }
+    }
     if (pool.empty()) pool = pairs;
     if (player.strategy == "nearest") {
         const TilePair* best = &pool.front();
@@ -364,9 +375,9 @@ PlayerRun PlayBoard(const BoardModel& dealt, const PlayerProfile& player, int ti
     if (bomb) run.bombDefused = false;
     const double limit = std::max(0, timeLimit);
     const double bombEnd = bomb ? board.bombSeconds : 0;  // since the deal
-    double now = 0;           // seconds since the deal
-    double clockStart = -1;   // when the first removal started the level clock
-    int moved = 0;            // tiles to read again before the next look
+    double now = 0;                                       // seconds since the deal
+    double clockStart = -1;  // when the first removal started the level clock
+    int moved = 0;           // tiles to read again before the next look
     for (;;) {
         const BoardModel::Unblocking unblocked = Unblock(board);
         run.reshuffles += unblocked.reshuffles + (unblocked.forced ? 1 : 0);
@@ -401,8 +412,9 @@ PlayerRun PlayBoard(const BoardModel& dealt, const PlayerProfile& player, int ti
             return p;
         };
         for (int k = 0; k < MISTAKES_IN_A_ROW; ++k) {
-            const double p = player.mistakeChance +
-                             (player.mistakeChanceLate - player.mistakeChance) * pressure(now + take);
+            const double p =
+                player.mistakeChance +
+                (player.mistakeChanceLate - player.mistakeChance) * pressure(now + take);
             if (engine::Random::Value() >= p) break;
             take += player.mistakeSeconds;
             ++run.mistakes;
@@ -487,6 +499,14 @@ size_t CurvePlayerIndex(const PlayerSet& players) {
 
 namespace {
 
+std::optional<double> Middle(std::vector<double> values) {
+    if (values.empty()) return std::nullopt;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    if (values.size() % 2 == 1) return values[mid];
+    return (values[mid - 1] + values[mid]) / 2;
+}
+
 double Quantile(std::vector<double> values, double q) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -507,10 +527,9 @@ ShownDeal Deal(const CheckedLevel& level, const PredictionSettings& settings, in
     deal.seed = DealSeed(settings.seed, level.level, d);
     engine::Random::Seed(deal.seed);
     const std::vector<int>& counts = settings.typeCounts;
-    const int typeCount =
-        counts.empty() ? 1
-                       : counts[static_cast<size_t>(
-                             engine::Random::Range(0, static_cast<int>(counts.size())))];
+    const int typeCount = counts.empty() ? 1
+                                         : counts[static_cast<size_t>(engine::Random::Range(
+                                               0, static_cast<int>(counts.size())))];
     deal.board = DealBoard(level, typeCount);
     const BoardModel::Unblocking done = Unblock(deal.board);
     deal.reshuffles = done.reshuffles + (done.forced ? 1 : 0);
@@ -608,7 +627,7 @@ LevelPrediction PredictLevel(const CheckedLevel& level, const PlayerSet& players
                 if (*run.bombDefused) ++v.bombsDefused;
             }
         }
-        v.medianSeconds = Median(seconds);
+        v.medianSeconds = Middle(seconds);
         v.lowSeconds = Quantile(seconds, 0.25);
         v.highSeconds = Quantile(seconds, 0.75);
         if (v.deals > 0) {
@@ -629,11 +648,11 @@ std::vector<double> Flatten(const LevelPrediction& p) {
                                static_cast<double>(p.clearUnknown),
                                p.suggestedTime ? static_cast<double>(*p.suggestedTime) : -1.0};
     for (const PlayerVerdict& v : p.players) {
-        out.insert(out.end(), {static_cast<double>(v.deals), static_cast<double>(v.passes),
-                               v.medianSeconds ? *v.medianSeconds : -1.0, v.lowSeconds,
-                               v.highSeconds, v.forcedPerPlay, v.reshufflesPerPlay,
-                               static_cast<double>(v.bombPlays),
-                               static_cast<double>(v.bombsDefused)});
+        out.insert(out.end(),
+                   {static_cast<double>(v.deals), static_cast<double>(v.passes),
+                    v.medianSeconds ? *v.medianSeconds : -1.0, v.lowSeconds, v.highSeconds,
+                    v.forcedPerPlay, v.reshufflesPerPlay, static_cast<double>(v.bombPlays),
+                    static_cast<double>(v.bombsDefused)});
     }
     return out;
 }

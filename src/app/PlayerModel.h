@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "app/LevelChecker.h"
+#include "app/CheckedLevel.h"
 #include "board/BoardModel.h"
 
 // One kind of player; the numbers come from the players file a designer edits.
@@ -48,7 +48,9 @@ struct PlayerProfile {
     double mistakeChanceLate = 0.2;
     double pressureShare = 0.25;  // the clock's share left below which pressure grows
     double mistakeSeconds = 1.5;
-    bool bombFirst = true;  // takes the bomb's pair as soon as it links
+    // Takes the bomb's pair as soon as it links, and until then a pair after
+    // which it links.
+    bool bombFirst = true;
 };
 
 // A point of the target curve: from this level on (until the next point) the
@@ -122,7 +124,7 @@ struct LevelPrediction {
     std::vector<PlayerVerdict> players;  // in the order of the players file
     int clearYes = 0;                    // deals that clear without a reshuffle
     int clearNo = 0;
-    int clearUnknown = 0;  // past the search's budget
+    int clearUnknown = 0;     // past the search's budget
     bool curveBreak = false;  // harder for the curve's player than the two levels after it
     double target = 0;        // the curve's pass rate for the level
     // --suggest-times: the limit giving the curve's player the target pass
@@ -131,9 +133,9 @@ struct LevelPrediction {
 };
 
 struct PredictionSettings {
-    int deals = 20;       // deals per level
-    uint64_t seed = 1;    // of the first deal
-    long nodeBudget = 4000;  // per deal for the exact search; 0: no search
+    int deals = 20;                      // deals per level
+    uint64_t seed = 1;                   // of the first deal
+    long nodeBudget = 4000;              // per deal for the exact search; 0: no search
     std::vector<int> typeCounts = {24};  // picture sets a new player has; one drawn per deal
     bool suggestTimes = false;
     // Worker processes the levels are shared out among (forked; the random

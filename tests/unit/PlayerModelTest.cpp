@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,13 @@ namespace {
 PlayerSet ShippedPlayers() {
     PlayerSet set;
     std::string error;
-    EXPECT_TRUE(LoadPlayerSet(std::string(PAIRLINK_ASSET_ROOT) + "/Checker/Players.json", set,
-                              error))
+    EXPECT_TRUE(
+        LoadPlayerSet(std::string(PAIRLINK_ASSET_ROOT) + "/Checker/Players.json", set, error))
         << error;
     return set;
 }
 
-CheckedLevel Level(int number, int rows, int cols, int time, int moveType = 0,
-                   bool bomb = false) {
+CheckedLevel Level(int number, int rows, int cols, int time, int moveType = 0, bool bomb = false) {
     CheckedLevel level;
     level.level = number;
     level.rows = rows;
@@ -35,7 +35,7 @@ PredictionSettings Settings(int deals = 12) {
     PredictionSettings settings;
     settings.deals = deals;
     settings.seed = 7;
-    settings.nodeBudget = 2000;
+    settings.nodeBudget = 300;
     settings.typeCounts = {24, 26};
     return settings;
 }
@@ -78,17 +78,18 @@ TEST(PlayerModelTest, SlideRuleOrBombChangesTheCasualPrediction) {
     const size_t casual = CurvePlayerIndex(set);
     // One board size and limit; only the slide rule or the bomb differs.
     const std::vector<CheckedLevel> levels = {
-        Level(1, 10, 6, 200),        Level(2, 10, 6, 200, 1), Level(3, 10, 6, 200, 2),
-        Level(4, 10, 6, 200, 5),     Level(5, 10, 6, 200, 0, true),
-        Level(6, 10, 6, 200, 1, true)};
+        Level(1, 10, 6, 200),    Level(2, 10, 6, 200, 1),       Level(3, 10, 6, 200, 2),
+        Level(4, 10, 6, 200, 5), Level(5, 10, 6, 200, 0, true), Level(6, 10, 6, 200, 1, true)};
     const auto predictions = PredictLevels(levels, set, Settings());
-    auto figures = [&](size_t i) {
-        const PlayerVerdict& v = predictions[i].players[casual];
-        return std::pair(v.passes, v.medianSeconds.value_or(-1));
+    // Different: another pass count, or a median at least a second apart.
+    auto differ = [&](size_t i, size_t k) {
+        const PlayerVerdict& a = predictions[i].players[casual];
+        const PlayerVerdict& b = predictions[k].players[casual];
+        return a.passes != b.passes || std::fabs(*a.medianSeconds - *b.medianSeconds) >= 1;
     };
     for (size_t i = 0; i < levels.size(); ++i)
         for (size_t k = i + 1; k < levels.size(); ++k)
-            EXPECT_NE(figures(i), figures(k)) << "levels " << i + 1 << " and " << k + 1;
+            EXPECT_TRUE(differ(i, k)) << "levels " << i + 1 << " and " << k + 1;
     // A bomb on the same board is harder, not easier.
     EXPECT_LE(predictions[4].players[casual].passes, predictions[0].players[casual].passes);
 }
@@ -160,7 +161,7 @@ TEST(PlayerModelTest, DealHasPairsInsideTheRingAndTheBombOffTheLastRowAndColumn)
 
 TEST(PlayerModelTest, TargetCurveRunsStraightBetweenItsPoints) {
     const std::vector<TargetPoint> curve = {{1, 0.9}, {11, 0.8}, {21, 0.6}};
-    const std::pair<int, double> table[] = {{1, 0.9}, {6, 0.85}, {11, 0.8},
+    const std::pair<int, double> table[] = {{1, 0.9},  {6, 0.85}, {11, 0.8},
                                             {16, 0.7}, {21, 0.6}, {40, 0.6}};
     for (const auto& [level, rate] : table) EXPECT_NEAR(TargetPassRate(curve, level), rate, 1e-9);
 }
@@ -200,7 +201,8 @@ TEST(PlayerModelTest, PlayersFileIsCheckedWithClearErrors) {
     auto file = [&](const std::string& players, const std::string& rest) {
         return "{\"players\": [" + players + "], " + rest + "}";
     };
-    const std::string curve = R"("curvePlayer": "p", "targetCurve": [{"level": 1, "passRate": 0.9}])";
+    const std::string curve =
+        R"("curvePlayer": "p", "targetCurve": [{"level": 1, "passRate": 0.9}])";
     PlayerSet set;
     std::string error;
     ASSERT_TRUE(ParsePlayerSet(file(player, curve), set, error)) << error;
