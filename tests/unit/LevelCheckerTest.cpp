@@ -398,6 +398,17 @@ TEST(LevelCheckerTest, CommandLineOptionsAreReadAndBadOnesEndWithStatusTwo) {
         {"with --autoplay-report",
          {"--check-levels", "--autoplay-report"},
          "does not go with --autoplay-report"},
+        {"deals alone", {"--deals", "5"}, "--deals only goes with --check-levels"},
+        {"suggested times alone", {"--suggest-times"}, "--suggest-times only goes with"},
+        {"no jobs", {"--check-levels", "--jobs", "0"}, "--jobs"},
+        // A store in memory is for the check's own children, never a player's.
+        {"a store in memory in a window", {"--memory-store"}, "--memory-store only goes with"},
+        {"a store in memory without a report",
+         {"--headless", "--memory-store", "--autoplay"},
+         "--memory-store only goes with --headless --autoplay-report"},
+        {"a store in memory over a data directory",
+         {"--headless", "--memory-store", "--autoplay-report", "--data-dir", "/tmp/d"},
+         "--memory-store does not go with --data-dir"},
     };
     for (const ArgsCase& c : bad) {
         SCOPED_TRACE(c.what);
@@ -425,6 +436,21 @@ TEST(LevelCheckerTest, CommandLineOptionsAreReadAndBadOnesEndWithStatusTwo) {
     EXPECT_EQ(game.check.chart, "c.png");
     EXPECT_EQ(game.check.csv, "c.csv");
     EXPECT_EQ(RunSeeds(options.seed, 3), (std::vector<uint64_t>{40, 41, 42}));
+    GameOptions players;
+    EXPECT_EQ(ReadCommandLine({"--check-levels", "--jobs", "4", "--deals", "7", "--players",
+                               "p.json", "--suggest-times"},
+                              options, players),
+              -1);
+    EXPECT_EQ(players.check.jobs, 4);
+    EXPECT_EQ(players.check.deals, 7);
+    EXPECT_EQ(players.check.players, "p.json");
+    EXPECT_TRUE(players.check.suggestTimes);
+    engine::AppOptions child;
+    GameOptions report;
+    EXPECT_EQ(ReadCommandLine({"--headless", "--memory-store", "--autoplay-report", "--level", "2"},
+                              child, report),
+              -1);
+    EXPECT_TRUE(child.memoryStore);
 
     GameOptions plain;
     EXPECT_EQ(ReadCommandLine({"--check-levels"}, options, plain), -1);
