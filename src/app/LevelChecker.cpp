@@ -161,18 +161,20 @@ int RunLevelCheck(const engine::AppOptions& options, const LevelCheckOptions& ch
 
     LevelCheckSettings childSettings = settings;
     if (check.jobs > 0) childSettings.parallel = check.jobs;
-    // The children are waited on by a thread of their own that sleeps in
-    // poll; this thread meanwhile lets the simulated players play the same
-    // levels on the game's board model (it alone draws from the random source).
-    std::vector<CheckRun> runs;
-    std::thread children([&] { runs = RunChildren(jobs, childSettings); });
+    // The simulated players play the same levels on the game's board model in
+    // worker processes, forked before any other thread exists; the children
+    // are then waited on by a thread of their own that sleeps in poll, while
+    // this one collects the players' figures.
     PredictionSettings predict;
     predict.deals = std::max(1, check.deals);
     predict.seed = options.seed.value_or(1);
     predict.suggestTimes = check.suggestTimes;
     predict.typeCounts = NewPlayerTypeCounts();
     predict.workers = check.jobs > 0 ? check.jobs : static_cast<int>(OnlineCores());
-    const std::vector<LevelPrediction> predictions = PredictLevels(levels, players, predict);
+    PredictionJob playing = StartPredictions(levels, players, predict);
+    std::vector<CheckRun> runs;
+    std::thread children([&] { runs = RunChildren(jobs, childSettings); });
+    const std::vector<LevelPrediction> predictions = FinishPredictions(playing);
     children.join();
     if (levelcheck::Interrupted()) {
         std::fprintf(stderr, "pairlink: the level check was interrupted\n");

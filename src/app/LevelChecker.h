@@ -49,6 +49,7 @@ struct CheckRun {
     std::optional<bool> bombDefused;  // none: the level has no bomb
     int reshuffles = 0;
     int frames = 0;
+    int frameLimit = 0;  // the frames the check gave it (0: none)
     // What went wrong or was odd: no answer, killed, a bad exit, extra output.
     std::string note;
 
@@ -106,7 +107,8 @@ inline constexpr int CHART_HEIGHT = 900;
 // The whole check for main(): loads the configuration from the asset root of
 // the command line, runs every child (this program again), prints the table
 // and writes what was asked. Answers the exit status: 0 when no level is
-// flagged, 1 when one is, 2 when the check could not be done as asked (a range
+// flagged, 1 when one is (the bot won it in fewer than half of its runs, or it
+// breaks the simulated players' curve), 2 when the check could not be done as asked (a range
 // outside the level table, configuration that cannot serve, a file that could
 // not be written), 130 when interrupted.
 int RunLevelCheck(const engine::AppOptions& options, const LevelCheckOptions& check);
@@ -129,10 +131,10 @@ std::vector<uint64_t> RunSeeds(std::optional<uint64_t> seed, int runs);
 
 // The arguments of one child run after the command's own.
 std::vector<std::string> ChildRunArgs(const CheckJob& job);
-// The arguments that play a checked run again exactly (its level, seed and
-// pace; frames as the check gave them): the one place a run's reproduction is
+// The arguments that play a checked run again exactly (its level, seed, pace
+// and the frames the check gave it): the one place a run's reproduction is
 // made, for a designer who wants to see it.
-std::vector<std::string> ReproduceRunArgs(const CheckRun& run, int frames);
+std::vector<std::string> ReproduceRunArgs(const CheckRun& run);
 // The cores online now (at least 1).
 size_t OnlineCores();
 

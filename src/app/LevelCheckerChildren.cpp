@@ -117,8 +117,8 @@ std::vector<std::string> ChildRunArgs(const CheckJob& job) {
     return args;
 }
 
-std::vector<std::string> ReproduceRunArgs(const CheckRun& run, int frames) {
-    return ChildRunArgs({run.level, run.run, run.seed, frames});
+std::vector<std::string> ReproduceRunArgs(const CheckRun& run) {
+    return ChildRunArgs({run.level, run.run, run.seed, run.frameLimit});
 }
 
 // ---------------------------------------------------------------- children at once
@@ -248,6 +248,7 @@ CheckRun Verdict(const Child& child, double timeoutSeconds, double graceSeconds)
     run.level = child.job.level;
     run.run = child.job.run;
     run.seed = child.job.seed;
+    run.frameLimit = child.job.frames;
     if (!child.failed.empty()) {
         AddNote(run.note, child.failed);
         return run;

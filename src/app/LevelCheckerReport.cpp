@@ -135,7 +135,7 @@ std::string FormatCheckTable(const std::vector<LevelVerdict>& verdicts, int runs
         if (!anyHardest) text += "\nhardest run of each level (play it again with):\n";
         anyHardest = true;
         std::string args;
-        for (const std::string& a : ReproduceRunArgs(*v.hardest, 0)) args += " " + a;
+        for (const std::string& a : ReproduceRunArgs(*v.hardest)) args += " " + a;
         text += "  level " + std::to_string(v.level.level) + ":" + args + "\n";
     }
 

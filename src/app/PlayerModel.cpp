@@ -706,73 +706,85 @@ bool ReadAll(int fd, void* data, size_t size) {
 
 }  // namespace
 
+PredictionJob StartPredictions(const std::vector<CheckedLevel>& levels, const PlayerSet& players,
+                               const PredictionSettings& settings) {
+    PredictionJob job;
+    job.levels = levels;
+    job.players = players;
+    job.settings = settings;
+    const size_t workers =
+        std::min(levels.size(), static_cast<size_t>(std::max(1, settings.workers)));
+    if (workers <= 1) return job;
+    for (size_t w = 0; w < workers; ++w) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) break;
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            ::close(fds[0]);
+            ::close(fds[1]);
+            break;
+        }
+        if (pid == 0) {
+            ::close(fds[0]);
+            for (size_t i = w; i < levels.size(); i += workers) {
+                const std::vector<double> out = Flatten(PredictLevel(levels[i], players, settings));
+                const uint64_t index = i;
+                if (!WriteAll(fds[1], &index, sizeof index) ||
+                    !WriteAll(fds[1], out.data(), out.size() * sizeof(double)))
+                    ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        job.workers.push_back({pid, fds[0]});
+    }
+    return job;
+}
+
+std::vector<LevelPrediction> FinishPredictions(PredictionJob& job) {
+    const std::vector<CheckedLevel>& levels = job.levels;
+    const PlayerSet& players = job.players;
+    std::vector<LevelPrediction> predictions;
+    for (const CheckedLevel& level : levels) {
+        LevelPrediction p;
+        p.level = level;
+        p.target = TargetPassRate(players.targetCurve, level.level);
+        for (const PlayerProfile& player : players.players) {
+            PlayerVerdict v;
+            v.player = player.name;
+            p.players.push_back(v);
+        }
+        predictions.push_back(std::move(p));
+    }
+    // Each level's deals are seeded by the level alone, so the figures are the
+    // same however the levels were shared out among the workers.
+    std::vector<bool> done(levels.size(), false);
+    const size_t numbers = LEVEL_NUMBERS + PLAYER_NUMBERS * players.players.size();
+    for (const PredictionJob::Worker& worker : job.workers) {
+        uint64_t index = 0;
+        std::vector<double> in(numbers);
+        while (ReadAll(worker.fd, &index, sizeof index) &&
+               ReadAll(worker.fd, in.data(), in.size() * sizeof(double)))
+            if (index < levels.size()) {
+                Unflatten(in, predictions[index]);
+                done[index] = true;
+            }
+        ::close(worker.fd);
+        int status = 0;
+        while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    job.workers.clear();
+    // Whatever no worker answered (all of it without workers) is done here.
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (!done[i]) predictions[i] = PredictLevel(levels[i], players, job.settings);
+    FlagCurveBreaks(predictions, CurvePlayerIndex(players));
+    return predictions;
+}
+
 std::vector<LevelPrediction> PredictLevels(const std::vector<CheckedLevel>& levels,
                                            const PlayerSet& players,
                                            const PredictionSettings& settings) {
-    std::vector<LevelPrediction> predictions;
-    const size_t workers =
-        std::min(levels.size(), static_cast<size_t>(std::max(1, settings.workers)));
-    // Each level's deals are seeded by the level alone, so the figures are the
-    // same however the levels are shared out among worker processes.
-    std::vector<bool> done(levels.size(), false);
-    if (workers > 1) {
-        for (const CheckedLevel& level : levels) {
-            LevelPrediction p;
-            p.level = level;
-            p.target = TargetPassRate(players.targetCurve, level.level);
-            for (const PlayerProfile& player : players.players) {
-                PlayerVerdict v;
-                v.player = player.name;
-                p.players.push_back(v);
-            }
-            predictions.push_back(std::move(p));
-        }
-        const size_t numbers = LEVEL_NUMBERS + PLAYER_NUMBERS * players.players.size();
-        std::vector<std::pair<pid_t, int>> forks;
-        for (size_t w = 0; w < workers; ++w) {
-            int fds[2];
-            if (::pipe2(fds, O_CLOEXEC) != 0) break;
-            const pid_t pid = ::fork();
-            if (pid < 0) {
-                ::close(fds[0]);
-                ::close(fds[1]);
-                break;
-            }
-            if (pid == 0) {
-                ::close(fds[0]);
-                for (size_t i = w; i < levels.size(); i += workers) {
-                    const std::vector<double> out =
-                        Flatten(PredictLevel(levels[i], players, settings));
-                    const uint64_t index = i;
-                    if (!WriteAll(fds[1], &index, sizeof index) ||
-                        !WriteAll(fds[1], out.data(), out.size() * sizeof(double)))
-                        ::_exit(1);
-                }
-                ::_exit(0);
-            }
-            ::close(fds[1]);
-            forks.emplace_back(pid, fds[0]);
-        }
-        for (auto& [pid, fd] : forks) {
-            uint64_t index = 0;
-            std::vector<double> in(numbers);
-            while (ReadAll(fd, &index, sizeof index) &&
-                   ReadAll(fd, in.data(), in.size() * sizeof(double)))
-                if (index < levels.size()) {
-                    Unflatten(in, predictions[index]);
-                    done[index] = true;
-                }
-            ::close(fd);
-            int status = 0;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }
-    } else {
-        predictions.resize(levels.size());
-    }
-    // Whatever no worker answered (or all of it without workers) is done here.
-    for (size_t i = 0; i < levels.size(); ++i)
-        if (!done[i]) predictions[i] = PredictLevel(levels[i], players, settings);
-    FlagCurveBreaks(predictions, CurvePlayerIndex(players));
-    return predictions;
+    PredictionJob job = StartPredictions(levels, players, settings);
+    return FinishPredictions(job);
 }

@@ -152,6 +152,25 @@ uint64_t DealSeed(uint64_t seed, int level, int deal);
 std::vector<LevelPrediction> PredictLevels(const std::vector<CheckedLevel>& levels,
                                            const PlayerSet& players,
                                            const PredictionSettings& settings);
+
+// The same in two steps, so that other work runs while the workers play:
+// StartPredictions forks the workers (call it while this process has one
+// thread only: a fork copies no other thread, and a lock another thread held
+// would stay locked in the copy); FinishPredictions collects their figures
+// (and plays here whatever they did not answer).
+struct PredictionJob {
+    struct Worker {
+        int pid = -1;
+        int fd = -1;  // the worker's figures, read end
+    };
+    std::vector<CheckedLevel> levels;
+    PlayerSet players;
+    PredictionSettings settings;
+    std::vector<Worker> workers;
+};
+PredictionJob StartPredictions(const std::vector<CheckedLevel>& levels, const PlayerSet& players,
+                               const PredictionSettings& settings);
+std::vector<LevelPrediction> FinishPredictions(PredictionJob& job);
 // Sets curveBreak: the player's pass rate on a level is lower than on both
 // of the next two levels by more than BREAK_MARGIN.
 inline constexpr double BREAK_MARGIN = 0.05;

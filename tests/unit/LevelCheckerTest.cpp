@@ -479,7 +479,8 @@ TEST(LevelCheckerTest, ChildRunsGetTheAgreedArguments) {
     run.level = 7;
     run.run = 2;
     run.seed = 12;
-    EXPECT_EQ(ReproduceRunArgs(run, 9000), ChildRunArgs({7, 2, 12, 9000}));
+    run.frameLimit = 9000;
+    EXPECT_EQ(ReproduceRunArgs(run), ChildRunArgs({7, 2, 12, 9000}));
 
     engine::AppOptions options;
     options.assets = "/some/assets";
@@ -742,6 +743,16 @@ TEST_F(WholeCheckTest, LevelWonInFewerThanHalfOfItsRunsIsFlaggedAndMakesStatusOn
               "    3    8x5  none   no        160   1/3     160.5        2.00        -  too hard")
         << out;
     EXPECT_TRUE(Contains(out, "3 level(s), 3 run(s) each: 1 flagged")) << out;
+    // The hardest run of each level: a lost one before a won one, then the
+    // longest; given as the arguments that play it again.
+    EXPECT_TRUE(Contains(out,
+                         "  level 1: --headless --memory-store --autoplay --autoplay-report "
+                         "--level 1 --seed 3 --frames 14400 --autoplay-delay"))
+        << out;
+    EXPECT_TRUE(Contains(out,
+                         "  level 3: --headless --memory-store --autoplay --autoplay-report "
+                         "--level 3 --seed 2 --frames 16800 --autoplay-delay"))
+        << out;
     EXPECT_FALSE(Contains(out, "a log line")) << out;
     EXPECT_FALSE(Contains(out, "notes:")) << out;
 
