@@ -201,7 +201,13 @@ Bot::Status Bot::Update(GameUI& game) {
         return Status::TAPPING;
     }
 
-    // Choosing: the board must take input and the pause must have passed.
+    // Choosing: the pause must have passed and the board must take input.
+    // While nothing is selected the pause is looked at first: it is cheap,
+    // and the board's readiness only matters once it has passed.
+    if (game.clickList.empty() && now - _lastAction < _pause) {
+        _readySince = -1;
+        return Status::WAITING;
+    }
     if (!ReadyButSelection(game)) {
         _readySince = -1;
         return Status::WAITING;

@@ -121,11 +121,44 @@ void RegisterLevelCheckOptions(LevelCheckOptions& check) {
                                       &LevelCheckOptions::chart));
     engine::AddOption(CheckFileOption(target, "--csv", "--check-levels: write the table as CSV",
                                       &LevelCheckOptions::csv));
+    engine::AddOption(CheckNumberOption(
+        target, "--jobs", "--check-levels: child runs at once (default: one per online core)", 1,
+        4096, &LevelCheckOptions::jobs));
+    engine::AddOption(CheckNumberOption(target, "--deals",
+                                        "--check-levels: deals per level for the simulated "
+                                        "players (default 20)",
+                                        1, 100000, &LevelCheckOptions::deals));
+    engine::AddOption(CheckFileOption(target, "--players",
+                                      "--check-levels: the simulated players' file (default "
+                                      "Checker/Players.json of the asset tree)",
+                                      &LevelCheckOptions::players));
+    engine::AddOption({"--suggest-times", "", "",
+                       "--check-levels: propose each level's time limit for the target curve",
+                       [target](const std::string&, std::string&) {
+                           target->suggestTimes = true;
+                           if (target->firstGiven.empty()) target->firstGiven = "--suggest-times";
+                           return true;
+                       }});
 }
 
 bool ValidateLevelCheckOptions(const engine::AppOptions& options, const GameOptions& game,
                                std::string& error) {
     const LevelCheckOptions& check = game.check;
+    // A store in memory is for the check's own child runs: a run that plays
+    // one level headless and reports it. Never for a player's data directory.
+    if (options.memoryStore) {
+        const char* clash = !options.dataDir.empty()  ? "--data-dir"
+                            : !options.script.empty() ? "--script"
+                                                      : nullptr;
+        if (clash) {
+            error = std::string("--memory-store does not go with ") + clash;
+            return false;
+        }
+        if (!options.headless || !game.autoplayReport) {
+            error = "--memory-store only goes with --headless --autoplay-report";
+            return false;
+        }
+    }
     if (!check.enabled) {
         if (check.firstGiven.empty()) return true;
         error = check.firstGiven + " only goes with --check-levels";

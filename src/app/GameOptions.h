@@ -8,13 +8,18 @@
 // a report of how hard each one was.
 struct LevelCheckOptions {
     bool enabled = false;
-    int from = 0;       // 0: the first row of the level table
-    int to = 0;         // 0: the last row
-    int runs = 3;       // seeded runs per level
-    std::string chart;  // a PNG of difficulty by level; empty: none
-    std::string csv;    // the table as CSV; empty: none
-    // The first of --from, --to, --runs, --chart and --csv that was given (they
-    // only go with --check-levels); empty: none.
+    int from = 0;               // 0: the first row of the level table
+    int to = 0;                 // 0: the last row
+    int runs = 3;               // seeded runs per level
+    std::string chart;          // a PNG of difficulty by level; empty: none
+    std::string csv;            // the table as CSV; empty: none
+    int jobs = 0;               // child runs at once; 0: one per online core
+    int deals = 20;             // deals per level for the simulated players
+    std::string players;        // the players file; empty: the asset tree's
+    bool suggestTimes = false;  // propose the limits that fit the target curve
+    // The first of --from, --to, --runs, --chart, --csv, --jobs, --deals,
+    // --players and --suggest-times that was given (they only go with
+    // --check-levels); empty: none.
     std::string firstGiven;
 };
 
@@ -36,11 +41,13 @@ struct GameOptions {
 // --autoplay-report to the command line; parsing fills options.
 void RegisterGameOptions(GameOptions& options);
 
-// Adds --check-levels, --from, --to, --runs, --chart and --csv (RegisterGameOptions
-// calls it).
+// Adds --check-levels, --from, --to, --runs, --chart, --csv, --jobs, --deals,
+// --players and --suggest-times (RegisterGameOptions calls it).
 void RegisterLevelCheckOptions(LevelCheckOptions& check);
 // Once the whole command line is read: the check's options only go with
-// --check-levels, and it runs on its own (no --script, --demo, --level or --autoplay).
+// --check-levels, and it runs on its own (no --script, --demo, --level or
+// --autoplay); --memory-store only goes with --headless --autoplay-report and
+// never with --data-dir.
 bool ValidateLevelCheckOptions(const engine::AppOptions& options, const GameOptions& game,
                                std::string& error);
 // A replay brings the game's options it was recorded with: none of them goes

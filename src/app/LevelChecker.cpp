@@ -9,9 +9,12 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "app/LevelCheckerParts.h"
+#include "app/PlayerModel.h"
 #include "core/Config.h"
+#include "core/JsonExtention.h"
 #include "engine/Assets.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
@@ -73,6 +76,25 @@ std::vector<CheckedLevel> ReadLevelTable() {
     return levels;
 }
 
+std::vector<int> NewPlayerTypeCounts() {
+    // A new player owns the default picture sets; a level draws one of them.
+    const Config* config = Config::Instance();
+    std::vector<int> ids;
+    if (const engine::Json* node =
+            JsonExtention::GetNode(config->commonNode(), "defaultGallery", false);
+        node && node->is_array())
+        for (const engine::Json& id : *node)
+            if (id.is_number_integer()) ids.push_back(id.get<int>());
+    std::vector<int> counts;
+    for (const GalleryData& gallery : config->GetGalleryDataByIds(ids))
+        if (gallery.typeCount > 0) counts.push_back(gallery.typeCount);
+    if (counts.empty())
+        for (const GalleryData& gallery : config->GetGalleryData())
+            if (gallery.typeCount > 0) counts.push_back(gallery.typeCount);
+    if (counts.empty()) counts.push_back(1);
+    return counts;
+}
+
 std::vector<uint64_t> RunSeeds(std::optional<uint64_t> seed, int runs) {
     std::vector<uint64_t> seeds;
     const uint64_t first = seed.value_or(1);
@@ -124,6 +146,10 @@ int RunLevelCheck(const engine::AppOptions& options, const LevelCheckOptions& ch
     if (from > to)
         return fail("--from " + std::to_string(from) + " is past --to " + std::to_string(to));
     const int runsPerLevel = std::max(1, check.runs);
+    PlayerSet players;
+    std::string playersError;
+    const std::string playersFile = check.players.empty() ? DefaultPlayersFile() : check.players;
+    if (!LoadPlayerSet(playersFile, players, playersError)) return fail(playersError);
 
     const std::vector<CheckedLevel> levels(table.begin() + (from - 1), table.begin() + to);
     const std::vector<uint64_t> seeds = RunSeeds(options.seed, runsPerLevel);
@@ -133,19 +159,40 @@ int RunLevelCheck(const engine::AppOptions& options, const LevelCheckOptions& ch
             jobs.push_back({level.level, r, seeds[static_cast<size_t>(r - 1)],
                             (std::max(0, level.timeLimit) + CHILD_SPARE_SECONDS) * 60});
 
-    const std::vector<CheckRun> runs = RunChildren(jobs, settings);
+    LevelCheckSettings childSettings = settings;
+    if (check.jobs > 0) childSettings.parallel = check.jobs;
+    // The simulated players play the same levels on the game's board model in
+    // worker processes, forked before any other thread exists; the children
+    // are then waited on by a thread of their own that sleeps in poll, while
+    // this one collects the players' figures.
+    PredictionSettings predict;
+    predict.deals = std::max(1, check.deals);
+    predict.seed = options.seed.value_or(1);
+    predict.suggestTimes = check.suggestTimes;
+    predict.typeCounts = NewPlayerTypeCounts();
+    predict.workers = check.jobs > 0 ? check.jobs : static_cast<int>(OnlineCores());
+    PredictionJob playing = StartPredictions(levels, players, predict);
+    std::vector<CheckRun> runs;
+    std::thread children([&] { runs = RunChildren(jobs, childSettings); });
+    const std::vector<LevelPrediction> predictions = FinishPredictions(playing);
+    children.join();
     if (levelcheck::Interrupted()) {
         std::fprintf(stderr, "pairlink: the level check was interrupted\n");
         return 130;
     }
     const std::vector<LevelVerdict> verdicts = SumUpRuns(levels, runs, runsPerLevel);
-    const std::string report = FormatCheckTable(verdicts, runsPerLevel);
+
+    const size_t curvePlayer = CurvePlayerIndex(players);
+
+    const std::string report = FormatCheckTable(verdicts, runsPerLevel) + "\nsimulated players:\n" +
+                               FormatPredictionTable(predictions, curvePlayer, check.suggestTimes);
     std::fwrite(report.data(), 1, report.size(), stdout);
     std::fflush(stdout);
 
     bool written = true;
     std::string error;
-    if (!check.csv.empty() && !WriteTextFile(check.csv, FormatCheckCsv(verdicts), error)) {
+    if (!check.csv.empty() &&
+        !WriteTextFile(check.csv, FormatCheckCsv(verdicts, predictions), error)) {
         fail(error);
         written = false;
     }
@@ -156,7 +203,8 @@ int RunLevelCheck(const engine::AppOptions& options, const LevelCheckOptions& ch
             fail("the chart needs a font: " + fontError);
             written = false;
         } else {
-            if (!WriteDifficultyChart(verdicts, runsPerLevel, check.chart, error)) {
+            if (!WriteDifficultyChart(verdicts, predictions, curvePlayer, runsPerLevel, check.chart,
+                                      error)) {
                 fail(error);
                 written = false;
             }
@@ -167,5 +215,7 @@ int RunLevelCheck(const engine::AppOptions& options, const LevelCheckOptions& ch
     if (!written) return 2;
     for (const LevelVerdict& v : verdicts)
         if (v.flagged) return 1;
+    for (const LevelPrediction& p : predictions)
+        if (p.curveBreak) return 1;
     return 0;
 }

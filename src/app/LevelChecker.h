@@ -1,12 +1,13 @@
 #pragma once
 
 // The level check: every level of a range is played a few times by the bot,
-// each play a child run of this program on its own seed and data directory,
-// and the answers are summed up per level into a table, a CSV file and a chart.
+// each play a child run of this program on its own seed with its store in
+// memory, and the answers are summed up per level into a table, a CSV file and
+// a chart, beside the predictions of the simulated players (PlayerModel.h).
 //
 // A child is started as
-//     PROGRAM ARGS... --headless --autoplay --autoplay-report --level N --seed S
-//                     --data-dir DIR --frames F
+//     PROGRAM ARGS... --headless --memory-store --autoplay --autoplay-report
+//                     --level N --seed S --frames F --autoplay-delay P
 // and answers with one JSON line on standard output:
 //     {"level":N,"won":bool,"lost":bool,"secondsUsed":float,"timeLimit":int,
 //      "size":"2","rows":R,"cols":C,"moveType":M,"haveBomb":bool,
@@ -18,19 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "app/CheckedLevel.h"
 #include "app/GameOptions.h"
 #include "engine/App.h"
-
-// One row of the level table as the check shows it.
-struct CheckedLevel {
-    int level = 0;  // what --level takes: the row's position, from 1
-    std::string size;
-    int rows = 0;
-    int cols = 0;
-    int moveType = 0;
-    bool haveBomb = false;
-    int timeLimit = 0;  // seconds
-};
 
 // One play to run.
 struct CheckJob {
@@ -58,6 +49,7 @@ struct CheckRun {
     std::optional<bool> bombDefused;  // none: the level has no bomb
     int reshuffles = 0;
     int frames = 0;
+    int frameLimit = 0;  // the frames the check gave it (0: none)
     // What went wrong or was odd: no answer, killed, a bad exit, extra output.
     std::string note;
 
@@ -77,7 +69,12 @@ struct LevelVerdict {
     int bombsDefused = 0;
     bool flagged = false;  // won in fewer than half of its runs
     std::vector<std::string> notes;
+    // The run a designer would watch: the lost one that got furthest, else the
+    // won one that took longest; none when no run answered.
+    std::optional<CheckRun> hardest;
 };
+
+struct LevelPrediction;  // PlayerModel.h
 
 // The program a child run starts and the arguments that go before the
 // child-run arguments.
@@ -89,7 +86,7 @@ struct ChildCommand {
 // How the check runs its children.
 struct LevelCheckSettings {
     ChildCommand child;
-    int parallel = 0;  // children at once; 0: one per core
+    int parallel = 0;  // children at once; 0: one per online core
     // A child that has not answered and ended after this many seconds of wall
     // time is killed and counts as not won.
     double childTimeoutSeconds = DEFAULT_CHILD_TIMEOUT;
@@ -110,7 +107,8 @@ inline constexpr int CHART_HEIGHT = 900;
 // The whole check for main(): loads the configuration from the asset root of
 // the command line, runs every child (this program again), prints the table
 // and writes what was asked. Answers the exit status: 0 when no level is
-// flagged, 1 when one is, 2 when the check could not be done as asked (a range
+// flagged, 1 when one is (the bot won it in fewer than half of its runs, or it
+// breaks the simulated players' curve), 2 when the check could not be done as asked (a range
 // outside the level table, configuration that cannot serve, a file that could
 // not be written), 130 when interrupted.
 int RunLevelCheck(const engine::AppOptions& options, const LevelCheckOptions& check);
@@ -124,11 +122,21 @@ ChildCommand DefaultChildCommand(const engine::AppOptions& options);
 // Every row of the loaded configuration's level table, numbered from 1.
 std::vector<CheckedLevel> ReadLevelTable();
 
+// The numbers of pictures of the sets a new player owns (the simulated
+// players' deals draw one of them).
+std::vector<int> NewPlayerTypeCounts();
+
 // The seeds of runs 1 .. runs: from --seed on when it was given, else from 1.
 std::vector<uint64_t> RunSeeds(std::optional<uint64_t> seed, int runs);
 
 // The arguments of one child run after the command's own.
-std::vector<std::string> ChildRunArgs(const CheckJob& job, const std::string& dataDir);
+std::vector<std::string> ChildRunArgs(const CheckJob& job);
+// The arguments that play a checked run again exactly (its level, seed, pace
+// and the frames the check gave it): the one place a run's reproduction is
+// made, for a designer who wants to see it.
+std::vector<std::string> ReproduceRunArgs(const CheckRun& run);
+// The cores online now (at least 1).
+size_t OnlineCores();
 
 // Reads an answer line into run; false with the reason when it is not one (or
 // answers for another level).
@@ -138,13 +146,12 @@ bool ParseRunAnswer(const std::string& line, int level, CheckRun& run, std::stri
 inline constexpr double ANSWER_GRACE_SECONDS = 30;
 
 // Runs one child to its end, or until it has answered and had graceSeconds to
-// end, or until the time limit; in a temporary data directory that is removed
-// afterwards. Safe to call from several threads.
+// end, or until the time limit.
 CheckRun RunChild(const ChildCommand& command, const CheckJob& job, double timeoutSeconds,
                   double graceSeconds = ANSWER_GRACE_SECONDS);
 
-// Every job, settings.parallel children at once, with the progress line;
-// results in the order of the jobs.
+// Every job, settings.parallel children at once, all waited on by the calling
+// thread, with the progress line; results in the order of the jobs.
 std::vector<CheckRun> RunChildren(const std::vector<CheckJob>& jobs,
                                   const LevelCheckSettings& settings);
 
@@ -162,6 +169,16 @@ std::string SlideRuleName(int moveType);
 std::string FormatCheckTable(const std::vector<LevelVerdict>& verdicts, int runsPerLevel);
 // The same columns as CSV with a header line (and the notes as a last column).
 std::string FormatCheckCsv(const std::vector<LevelVerdict>& verdicts);
+// The same with every player's figures after the bot's, a group of columns a
+// player, and the exact search's counts (levels in the same order).
+std::string FormatCheckCsv(const std::vector<LevelVerdict>& verdicts,
+                           const std::vector<LevelPrediction>& predictions);
+// The simulated players' table: a pass rate per player, the curve player's
+// seconds (median and quartiles), forced moves, reshuffles and defused bombs,
+// the deals that clear without a reshuffle, the target, the suggested limit
+// when asked, and the breaks in the curve with a closing summary.
+std::string FormatPredictionTable(const std::vector<LevelPrediction>& predictions,
+                                  size_t curvePlayer, bool suggested);
 
 // Draws the chart of difficulty by level (median seconds used against the time
 // limit) with the game's renderer and fonts and writes it as a PNG; false, with
@@ -169,3 +186,9 @@ std::string FormatCheckCsv(const std::vector<LevelVerdict>& verdicts);
 bool WriteDifficultyChart(const std::vector<LevelVerdict>& verdicts, int runsPerLevel,
                           const std::string& pngPath, std::string& error, int width = CHART_WIDTH,
                           int height = CHART_HEIGHT);
+// The same with a panel above it of every player's pass rate by level, the
+// target curve and the breaks in it.
+bool WriteDifficultyChart(const std::vector<LevelVerdict>& verdicts,
+                          const std::vector<LevelPrediction>& predictions, size_t curvePlayer,
+                          int runsPerLevel, const std::string& pngPath, std::string& error,
+                          int width = CHART_WIDTH, int height = CHART_HEIGHT);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/LevelChecker.h"
+#include "app/PlayerModel.h"
 #include "board/BoardModel.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -38,6 +39,10 @@ constexpr Color MUTED = Hex(0x6B7080);
 constexpr Color LIMIT = Hex(0xD3DDEA);
 constexpr Color USED = Hex(0x2F6FD0);
 constexpr Color FLAGGED = Hex(0xE0492B);
+// The players' bars, in the order of the players file (more players reuse them).
+constexpr Color PLAYER_COLORS[] = {Hex(0x8DB8E8), Hex(0x2F6FD0), Hex(0x17345F), Hex(0x7A9A3A),
+                                   Hex(0xB07AC0)};
+constexpr Color TARGET = Hex(0xE09A2B);
 
 // The chart is laid out on a canvas of at least CHART_WIDTH x CHART_HEIGHT
 // units, stretched evenly over the picture; everything is placed by its
@@ -131,6 +136,13 @@ std::string OneDecimal(double value) {
 
 bool WriteDifficultyChart(const std::vector<LevelVerdict>& verdicts, int runsPerLevel,
                           const std::string& pngPath, std::string& error, int width, int height) {
+    return WriteDifficultyChart(verdicts, {}, 0, runsPerLevel, pngPath, error, width, height);
+}
+
+bool WriteDifficultyChart(const std::vector<LevelVerdict>& verdicts,
+                          const std::vector<LevelPrediction>& predictions, size_t curvePlayer,
+                          int runsPerLevel, const std::string& pngPath, std::string& error,
+                          int width, int height) {
     if (width < 400 || height < 300) {
         error = "a chart needs at least 400x300 pixels";
         return false;
@@ -147,14 +159,25 @@ bool WriteDifficultyChart(const std::vector<LevelVerdict>& verdicts, int runsPer
     chart.Box("Background", 0, 0, W, H, BACKGROUND);
 
     // Header: the title and what the bars say on the left, the legend on the right.
-    const float left = 120, right = W - 48, top = 176, bottom = H - 136;
+    const float left = 120, right = W - 48, bottom = H - 136;
+    // With the players' predictions the upper part of the picture shows their
+    // pass rates and the seconds bars stand below.
+    const bool passPanel = !predictions.empty();
+    const float passTop = 176, passBottom = passPanel ? passTop + (bottom - passTop) * 0.45f : 0;
+    const float top = passPanel ? passBottom + 56 : 176;
     const float plotW = right - left, plotH = bottom - top;
     chart.Label("Title", "PairLink: difficulty by level", left, 28, plotW, 52, 40, INK,
                 Text::Alignment::UPPER_LEFT, true);
     const std::string runs = std::to_string(runsPerLevel) + (runsPerLevel == 1 ? " run" : " runs");
+    const std::string deals =
+        passPanel && !predictions.front().players.empty()
+            ? std::to_string(predictions.front().players.front().deals) + " deals per level"
+            : std::string();
     chart.Label("Subtitle",
-                "Median seconds the bot used of each level's time limit (" + runs +
-                    " per level); above a bar: runs won",
+                passPanel ? "Above: each simulated player's pass rate (" + deals +
+                                "). Below: the bot's median seconds (" + runs + ")"
+                          : "Median seconds the bot used of each level's time limit (" + runs +
+                                " per level); above a bar: runs won",
                 left, 90, plotW * 0.7f, 30, 20, MUTED, Text::Alignment::UPPER_LEFT);
     struct LegendEntry {
         const char* name;
@@ -172,6 +195,61 @@ bool WriteDifficultyChart(const std::vector<LevelVerdict>& verdicts, int runsPer
         chart.Box(name + "Swatch", legendX, y + 4, 26, 22, legend[i].color);
         chart.Label(name, legend[i].text, legendX + 40, y, legendW - 44, 30, 22, INK,
                     Text::Alignment::MIDDLE_LEFT);
+    }
+
+    if (passPanel) {
+        const float panelH = passBottom - passTop;
+        chart.Box("PassPlot", left, passTop, plotW, panelH, PLOT);
+        auto yRate = [&](double rate) { return passBottom - static_cast<float>(rate) * panelH; };
+        for (int pct = 0; pct <= 100; pct += 25) {
+            const float y = yRate(pct / 100.0);
+            const std::string name = "PassTick" + std::to_string(pct);
+            if (pct > 0) chart.Box(name + "Grid", left, y - 1, plotW, 2, GRID);
+            chart.Box(name + "Mark", left - 8, y - 1, 8, 2, AXIS);
+            chart.Label(name, std::to_string(pct) + "%", left - 116, y - 16, 100, 32, 20, INK,
+                        Text::Alignment::MIDDLE_RIGHT);
+        }
+        const size_t count = predictions.size();
+        const float slot = plotW / static_cast<float>(count);
+        const size_t players = predictions.front().players.size();
+        const float groupW = std::max(3.0f, slot * 0.78f);
+        const float barW =
+            std::max(1.0f, groupW / static_cast<float>(std::max<size_t>(players, 1)));
+        for (size_t i = 0; i < count; ++i) {
+            const LevelPrediction& lp = predictions[i];
+            const std::string name = "Pass" + std::to_string(lp.level.level);
+            const float x0 = left + slot * (static_cast<float>(i) + 0.5f) - groupW / 2;
+            for (size_t p = 0; p < lp.players.size(); ++p) {
+                const float y = yRate(lp.players[p].PassRate());
+                const Color color = PLAYER_COLORS[p % std::size(PLAYER_COLORS)];
+                chart.Box(name + lp.players[p].player, x0 + barW * static_cast<float>(p), y,
+                          std::max(1.0f, barW - 1), passBottom - y, color);
+            }
+            // The target of the curve's player: a line across the group.
+            const float ty = yRate(lp.target);
+            chart.Box(name + "Target", x0 - 2, ty - 2, groupW + 4, 4, TARGET);
+            if (lp.curveBreak)
+                chart.Label(name + "Break", "break", x0 - slot / 2 + groupW / 2, passTop + 4, slot,
+                            22, slot >= 40 ? 16 : 12, FLAGGED, Text::Alignment::UPPER_CENTER, true);
+        }
+        chart.Box("PassAxisX", left - 8, passBottom - 1, plotW + 8, 2, AXIS);
+        chart.Box("PassAxisY", left - 1, passTop, 2, panelH + 8, AXIS);
+        // Which bar is which player, under the pass panel.
+        float lx = left;
+        for (size_t p = 0; p < players; ++p) {
+            const std::string& who = predictions.front().players[p].player;
+            chart.Box("PassLegend" + who + "Swatch", lx, passBottom + 16, 22, 20,
+                      PLAYER_COLORS[p % std::size(PLAYER_COLORS)]);
+            chart.Label("PassLegend" + who, who + " pass rate", lx + 30, passBottom + 10, 220, 32,
+                        20, INK, Text::Alignment::MIDDLE_LEFT);
+            lx += 250;
+        }
+        const std::string curveName = curvePlayer < players
+                                          ? predictions.front().players[curvePlayer].player
+                                          : std::string("player");
+        chart.Box("PassLegendTargetSwatch", lx, passBottom + 24, 22, 4, TARGET);
+        chart.Label("PassLegendTarget", "target for the " + curveName + " player", lx + 30,
+                    passBottom + 10, 360, 32, 20, INK, Text::Alignment::MIDDLE_LEFT);
     }
 
     // The seconds axis reaches past the longest limit to a round number.

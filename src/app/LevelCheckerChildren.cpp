@@ -1,6 +1,8 @@
-// The level check's children: the command line of one, running it to its end
-// or its time limit with its output read as it comes, and every job a few at
-// once with the progress line.
+// The level check's children: the command line of one, and every job run a
+// few at once (one per online core unless told otherwise) with the progress
+// line. One thread waits on every child's output at once (poll over their
+// pipes), so the parent costs no core per child; a child keeps its store in
+// memory, so it touches no file and syncs nothing.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,9 +15,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <mutex>
+#include <functional>
 #include <system_error>
 #include <thread>
 
@@ -43,14 +45,7 @@ std::string Quote(std::string text) {
 }
 
 // The last line a child wrote to its log, for a note about a run that failed.
-std::string LastLogLine(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    const std::streamoff from = std::max<std::streamoff>(0, size - 4096);
-    in.seekg(from);
-    std::string tail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+std::string LastLogLine(const std::string& tail) {
     std::vector<std::string> lines = NonEmptyLines(tail);
     // After a refused command line the usage follows the reason; the reason tells more.
     while (lines.size() > 1 && lines.back().rfind("usage:", 0) == 0) lines.pop_back();
@@ -105,16 +100,12 @@ ChildCommand DefaultChildCommand(const engine::AppOptions& options) {
     return command;
 }
 
-std::vector<std::string> ChildRunArgs(const CheckJob& job, const std::string& dataDir) {
-    std::vector<std::string> args = {"--headless",
-                                     "--autoplay",
-                                     "--autoplay-report",
-                                     "--level",
-                                     std::to_string(job.level),
-                                     "--seed",
-                                     std::to_string(job.seed),
-                                     "--data-dir",
-                                     dataDir};
+std::vector<std::string> ChildRunArgs(const CheckJob& job) {
+    // The store stays in memory: a child holds no player's data, so nothing
+    // of it is written or synced.
+    std::vector<std::string> args = {
+        "--headless", "--memory-store",          "--autoplay", "--autoplay-report",
+        "--level",    std::to_string(job.level), "--seed",     std::to_string(job.seed)};
     if (job.frames > 0) {
         args.push_back("--frames");
         args.push_back(std::to_string(job.frames));
@@ -126,47 +117,75 @@ std::vector<std::string> ChildRunArgs(const CheckJob& job, const std::string& da
     return args;
 }
 
-CheckRun RunChild(const ChildCommand& command, const CheckJob& job, double timeoutSeconds,
-                  double graceSeconds) {
-    CheckRun run;
-    run.level = job.level;
-    run.run = job.run;
-    run.seed = job.seed;
+std::vector<std::string> ReproduceRunArgs(const CheckRun& run) {
+    return ChildRunArgs({run.level, run.run, run.seed, run.frameLimit});
+}
 
-    std::string pattern = (fs::temp_directory_path() / "pairlink-check-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        AddNote(run.note, std::string("no temporary data directory: ") + ErrorText(errno));
-        return run;
-    }
-    const std::string dir = pattern;
-    const std::string dataDir = dir + "/data";
-    const std::string logPath = dir + "/stderr.log";
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
+// ---------------------------------------------------------------- children at once
 
+namespace {
+
+// More of a child's log than this is not kept (its last lines tell why it failed).
+constexpr size_t LOG_TAIL = 4096;
+
+// One child on its way: its pipes, what came from them, its clock.
+struct Child {
+    CheckJob job;
+    pid_t pid = -1;
+    int out = -1;  // its standard output, read end
+    int err = -1;  // its standard error, read end
+    std::string text;
+    std::string log;
+    Clock::time_point deadline;
+    bool answerSeen = false;
+    bool timedOut = false;
+    bool stopped = false;
+    bool killed = false;
+    bool reaped = false;
+    int status = 0;
+    std::string failed;  // it could not be started
+};
+
+void CloseFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+Clock::time_point After(double seconds) {
+    return Clock::now() +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// Starts a child in its own process group with its output on two pipes.
+Child StartChild(const ChildCommand& command, const CheckJob& job, double timeoutSeconds) {
+    Child child;
+    child.job = job;
     std::vector<std::string> args;
     args.push_back(command.program);
     args.insert(args.end(), command.args.begin(), command.args.end());
-    const std::vector<std::string> runArgs = ChildRunArgs(job, dataDir);
+    const std::vector<std::string> runArgs = ChildRunArgs(job);
     args.insert(args.end(), runArgs.begin(), runArgs.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    // Close-on-exec, so that children started at the same time by other
-    // threads do not hold this one's pipe open.
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        AddNote(run.note, std::string("no pipe: ") + ErrorText(errno));
-        fs::remove_all(dir, ec);
-        return run;
+    // Close-on-exec, so that the other children do not hold this one's pipes open.
+    int outFds[2], errFds[2];
+    if (::pipe2(outFds, O_CLOEXEC) != 0) {
+        child.failed = std::string("no pipe: ") + ErrorText(errno);
+        return child;
+    }
+    if (::pipe2(errFds, O_CLOEXEC) != 0) {
+        child.failed = std::string("no pipe: ") + ErrorText(errno);
+        ::close(outFds[0]);
+        ::close(outFds[1]);
+        return child;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, outFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errFds[1], 2);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // Its own process group, so that a kill reaches whatever it started too;
@@ -180,93 +199,65 @@ CheckRun RunChild(const ChildCommand& command, const CheckJob& job, double timeo
     posix_spawnattr_setpgroup(&attr, 0);
     posix_spawnattr_setsigmask(&attr, &noSignals);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    pid_t pid = 0;
     const int spawnError =
-        ::posix_spawn(&pid, command.program.c_str(), &actions, &attr, argv.data(), environ);
+        ::posix_spawn(&child.pid, command.program.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    ::close(fds[1]);
+    ::close(outFds[1]);
+    ::close(errFds[1]);
     if (spawnError != 0) {
-        ::close(fds[0]);
-        AddNote(run.note, "could not start " + command.program + ": " + ErrorText(spawnError));
-        fs::remove_all(dir, ec);
+        ::close(outFds[0]);
+        ::close(errFds[0]);
+        child.pid = -1;
+        child.failed = "could not start " + command.program + ": " + ErrorText(spawnError);
+        return child;
+    }
+    child.out = outFds[0];
+    child.err = errFds[0];
+    child.deadline = After(timeoutSeconds);
+    return child;
+}
+
+// Reads what is there on one of the child's pipes; closes it at its end.
+void Drain(Child& child, int& fd, bool isOut, double graceSeconds) {
+    char chunk[4096];
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+        if (errno != EINTR && errno != EAGAIN) CloseFd(fd);
+        return;
+    }
+    if (n == 0) {
+        CloseFd(fd);
+        return;
+    }
+    if (!isOut) {
+        child.log.append(chunk, static_cast<size_t>(n));
+        if (child.log.size() > 2 * LOG_TAIL) child.log.erase(0, child.log.size() - LOG_TAIL);
+        return;
+    }
+    if (child.text.size() < OUTPUT_LIMIT) child.text.append(chunk, static_cast<size_t>(n));
+    if (!child.answerSeen && std::memchr(chunk, '\n', static_cast<size_t>(n)) &&
+        (child.answerSeen = AnswersLevel(child.text, child.job.level)))
+        // Answered: it gets a short while to end.
+        child.deadline = std::min(child.deadline, After(graceSeconds));
+}
+
+// The child's outcome once it has ended (or was killed).
+CheckRun Verdict(const Child& child, double timeoutSeconds, double graceSeconds) {
+    CheckRun run;
+    run.level = child.job.level;
+    run.run = child.job.run;
+    run.seed = child.job.seed;
+    run.frameLimit = child.job.frames;
+    if (!child.failed.empty()) {
+        AddNote(run.note, child.failed);
         return run;
     }
-
-    // Read until the child closes its output, answers (then it gets a short
-    // while to end), runs out of time or the check is interrupted.
-    const auto start = Clock::now();
-    auto deadline = start + std::chrono::duration_cast<Clock::duration>(
-                                std::chrono::duration<double>(timeoutSeconds));
-    std::string out;
-    bool closed = false, answerSeen = false, timedOut = false, stopped = false;
-    char chunk[4096];
-    while (!closed) {
-        if (levelcheck::Interrupted()) {
-            stopped = true;
-            break;
-        }
-        const auto now = Clock::now();
-        if (now >= deadline) {
-            timedOut = true;
-            break;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready =
-            ::poll(&p, 1, static_cast<int>(std::clamp<long long>(left.count() + 1, 1, 200)));
-        if (ready < 0 && errno != EINTR) break;
-        if (ready <= 0) continue;
-        const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            break;
-        }
-        if (n == 0) {
-            closed = true;
-            break;
-        }
-        if (out.size() < OUTPUT_LIMIT) out.append(chunk, static_cast<size_t>(n));
-        if (!answerSeen && out.find('\n') != std::string::npos &&
-            (answerSeen = AnswersLevel(out, job.level))) {
-            const auto grace = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                  std::chrono::duration<double>(graceSeconds));
-            deadline = std::min(deadline, grace);
-        }
-    }
-    ::close(fds[0]);
-
-    bool killed = false;
-    if (!closed) {
-        KillChild(pid);
-        killed = true;
-    }
-    int status = 0;
-    bool reaped = false;
-    while (!reaped) {
-        const pid_t w = ::waitpid(pid, &status, killed ? 0 : WNOHANG);
-        if (w == pid) {
-            reaped = true;
-        } else if (w < 0) {
-            if (errno != EINTR) break;
-        } else if (Clock::now() >= deadline || levelcheck::Interrupted()) {
-            // It closed its output but does not end.
-            if (levelcheck::Interrupted())
-                stopped = true;
-            else
-                timedOut = true;
-            KillChild(pid);
-            killed = true;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-
     // The answer is the last line; anything before it should not be there.
-    const std::vector<std::string> lines = NonEmptyLines(out);
+    const std::vector<std::string> lines = NonEmptyLines(child.text);
     std::string why;
     if (!lines.empty()) {
-        if (ParseRunAnswer(lines.back(), job.level, run, why)) {
+        if (ParseRunAnswer(lines.back(), child.job.level, run, why)) {
             if (lines.size() > 1)
                 AddNote(run.note, std::to_string(lines.size() - 1) +
                                       " other line(s) on standard output before the answer");
@@ -274,40 +265,152 @@ CheckRun RunChild(const ChildCommand& command, const CheckJob& job, double timeo
             AddNote(run.note, "answer not understood (" + why + "): " + Quote(lines.back()));
         }
     }
-    if (stopped) {
+    const int status = child.status;
+    if (child.stopped) {
         AddNote(run.note, "interrupted; killed");
-    } else if (timedOut) {
+    } else if (child.timedOut) {
         AddNote(run.note,
                 run.answered
                     ? "still running " + Seconds(graceSeconds) + " s after its answer; killed"
                     : "no answer within " + Seconds(timeoutSeconds) + " s; killed");
-    } else if (reaped && WIFSIGNALED(status)) {
+    } else if (child.reaped && WIFSIGNALED(status)) {
         AddNote(run.note, "ended by signal " + std::to_string(WTERMSIG(status)));
-    } else if (reaped && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    } else if (child.reaped && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
         AddNote(run.note, "ended with status " + std::to_string(WEXITSTATUS(status)));
     }
-    if (lines.empty() && !stopped && !timedOut) AddNote(run.note, "no answer");
+    if (lines.empty() && !child.stopped && !child.timedOut) AddNote(run.note, "no answer");
     if (run.answered && !run.won && !run.lost)
-        AddNote(run.note, "did not finish within " + std::to_string(job.frames) + " frames");
-    if (!run.answered && !stopped) {
-        const std::string last = LastLogLine(logPath);
+        AddNote(run.note, "did not finish within " + std::to_string(child.job.frames) + " frames");
+    if (!run.answered && !child.stopped) {
+        const std::string last = LastLogLine(child.log);
         if (!last.empty()) AddNote(run.note, "last log line: " + Quote(last));
     }
-    fs::remove_all(dir, ec);
     return run;
 }
 
-// ---------------------------------------------------------------- every child
+void Kill(Child& child) {
+    if (child.pid > 0 && !child.killed) KillChild(child.pid);
+    child.killed = true;
+}
+
+// Every job, `workers` children at once, all waited on by this one thread;
+// done(i, run) for each job as it ends.
+void RunAll(const std::vector<CheckJob>& jobs, const ChildCommand& command, size_t workers,
+            double timeoutSeconds, double graceSeconds,
+            const std::function<void(size_t, CheckRun)>& done) {
+    std::vector<std::pair<size_t, Child>> active;
+    size_t next = 0;
+    std::vector<pollfd> fds;
+    while (next < jobs.size() || !active.empty()) {
+        // Start children while there is room; an interrupted check starts none.
+        while (active.size() < workers && next < jobs.size()) {
+            const size_t i = next++;
+            if (levelcheck::Interrupted()) {
+                CheckRun run;
+                run.level = jobs[i].level;
+                run.run = jobs[i].run;
+                run.seed = jobs[i].seed;
+                run.note = "not run: interrupted";
+                done(i, run);
+                continue;
+            }
+            Child child = StartChild(command, jobs[i], timeoutSeconds);
+            if (!child.failed.empty()) {
+                done(i, Verdict(child, timeoutSeconds, graceSeconds));
+                continue;
+            }
+            active.emplace_back(i, std::move(child));
+        }
+        if (active.empty()) continue;
+
+        // Wait for output from any of them, no longer than the nearest deadline.
+        fds.clear();
+        Clock::time_point nearest = Clock::time_point::max();
+        for (auto& [i, child] : active) {
+            if (child.out >= 0) fds.push_back({child.out, POLLIN, 0});
+            if (child.err >= 0) fds.push_back({child.err, POLLIN, 0});
+            nearest = std::min(nearest, child.deadline);
+        }
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(nearest - Clock::now());
+        // Children whose pipes are closed but which have not ended yet are
+        // looked at again soon; a Ctrl-C is noticed within a fifth of a second.
+        const long long cap = fds.size() < active.size() * 2 ? 5 : 200;
+        const int ready = ::poll(fds.data(), fds.size(),
+                                 static_cast<int>(std::clamp<long long>(wait.count() + 1, 0, cap)));
+        if (ready > 0) {
+            for (const pollfd& p : fds) {
+                if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                for (auto& [i, child] : active) {
+                    if (p.fd == child.out) {
+                        Drain(child, child.out, true, graceSeconds);
+                        break;
+                    }
+                    if (p.fd == child.err) {
+                        Drain(child, child.err, false, graceSeconds);
+                        break;
+                    }
+                }
+            }
+        }
+
+        // Deadlines, interruption and the children that have ended.
+        const bool interrupted = levelcheck::Interrupted();
+        const auto now = Clock::now();
+        for (size_t k = 0; k < active.size();) {
+            Child& child = active[k].second;
+            if (!child.killed && (interrupted || now >= child.deadline)) {
+                (interrupted ? child.stopped : child.timedOut) = true;
+                Kill(child);
+            }
+            if (child.killed) {
+                CloseFd(child.out);
+                CloseFd(child.err);
+            }
+            if (child.out < 0 && child.err < 0) {
+                int status = 0;
+                const pid_t w = ::waitpid(child.pid, &status, child.killed ? 0 : WNOHANG);
+                if (w == child.pid) {
+                    child.reaped = true;
+                    child.status = status;
+                } else if (w < 0 && errno != EINTR) {
+                    child.reaped = false;
+                } else {
+                    ++k;
+                    continue;
+                }
+                done(active[k].first, Verdict(child, timeoutSeconds, graceSeconds));
+                active.erase(active.begin() + static_cast<std::ptrdiff_t>(k));
+                continue;
+            }
+            ++k;
+        }
+    }
+}
+
+}  // namespace
+
+CheckRun RunChild(const ChildCommand& command, const CheckJob& job, double timeoutSeconds,
+                  double graceSeconds) {
+    CheckRun result;
+    RunAll({job}, command, 1, timeoutSeconds, graceSeconds,
+           [&](size_t, CheckRun run) { result = std::move(run); });
+    return result;
+}
+
+size_t OnlineCores() {
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<size_t>(online)
+                      : std::max(1u, std::thread::hardware_concurrency());
+}
 
 std::vector<CheckRun> RunChildren(const std::vector<CheckJob>& jobs,
                                   const LevelCheckSettings& settings) {
     std::vector<CheckRun> results(jobs.size());
     if (jobs.empty()) return results;
-    size_t workers = settings.parallel > 0 ? static_cast<size_t>(settings.parallel)
-                                           : std::max(1u, std::thread::hardware_concurrency());
+    size_t workers = settings.parallel > 0 ? static_cast<size_t>(settings.parallel) : OnlineCores();
     workers = std::min(workers, jobs.size());
 
-    std::mutex progressLock;
     size_t done = 0;
     size_t shown = 0;  // characters of the last progress line
     auto show = [&](const std::string& text) {
@@ -320,28 +423,15 @@ std::vector<CheckRun> RunChildren(const std::vector<CheckJob>& jobs,
     };
     const std::string total = std::to_string(jobs.size());
     show("[0/" + total + "] " + std::to_string(workers) + " at once");
-
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++) {
-            const CheckJob& job = jobs[i];
-            if (levelcheck::Interrupted()) {
-                results[i].level = job.level;
-                results[i].run = job.run;
-                results[i].seed = job.seed;
-                results[i].note = "not run: interrupted";
-                continue;
-            }
-            results[i] = RunChild(settings.child, job, settings.childTimeoutSeconds);
-            std::lock_guard<std::mutex> lock(progressLock);
-            ++done;
-            show("[" + std::to_string(done) + "/" + total + "] level " + std::to_string(job.level) +
-                 " run " + std::to_string(job.run));
-        }
-    };
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < workers; ++t) threads.emplace_back(work);
-    for (std::thread& t : threads) t.join();
+    RunAll(jobs, settings.child, workers, settings.childTimeoutSeconds, ANSWER_GRACE_SECONDS,
+           [&](size_t i, CheckRun run) {
+               const bool ran = run.note != "not run: interrupted";
+               results[i] = std::move(run);
+               if (!ran) return;
+               ++done;
+               show("[" + std::to_string(done) + "/" + total + "] level " +
+                    std::to_string(jobs[i].level) + " run " + std::to_string(jobs[i].run));
+           });
     if (settings.progress) {
         std::fputs("\n", settings.progress);
         std::fflush(settings.progress);

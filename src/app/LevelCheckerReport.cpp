@@ -4,6 +4,7 @@
 
 #include "app/LevelChecker.h"
 #include "app/LevelCheckerParts.h"
+#include "app/PlayerModel.h"
 #include "board/BoardModel.h"
 
 using levelcheck::BoardText;
@@ -74,19 +75,11 @@ std::string SlideRuleName(int moveType) {
     }
 }
 
-std::string FormatCheckTable(const std::vector<LevelVerdict>& verdicts, int runsPerLevel) {
-    const std::vector<std::string> heads = {"level", "board",    "slide",      "bomb",    "limit s",
-                                            "wins",  "median s", "reshuffles", "defused", "flag"};
-    const std::vector<bool> right = {true, true, false, false, true, true, true, true, true, false};
-    std::vector<std::vector<std::string>> rows;
-    for (const LevelVerdict& v : verdicts)
-        rows.push_back({std::to_string(v.level.level), BoardText(v.level),
-                        SlideRuleName(v.level.moveType), v.level.haveBomb ? "yes" : "no",
-                        std::to_string(v.level.timeLimit),
-                        std::to_string(v.wins) + "/" + std::to_string(v.runs),
-                        v.medianSeconds ? Fixed(*v.medianSeconds, 1) : "-",
-                        v.reshufflesPerPlay ? Fixed(*v.reshufflesPerPlay, 2) : "-", DefusedText(v),
-                        FlagText(v)});
+namespace {
+
+// Columns padded to their widest cell; the last one is not padded.
+std::string Columns(const std::vector<std::string>& heads, const std::vector<bool>& right,
+                    const std::vector<std::vector<std::string>>& rows) {
     std::vector<size_t> widths;
     for (const std::string& h : heads) widths.push_back(h.size());
     for (const auto& row : rows)
@@ -103,6 +96,30 @@ std::string FormatCheckTable(const std::vector<LevelVerdict>& verdicts, int runs
     };
     std::string text = line(heads);
     for (const auto& row : rows) text += line(row);
+    return text;
+}
+
+std::string Percent(int part, int whole) {
+    if (whole <= 0) return "-";
+    return std::to_string((part * 100 + whole / 2) / whole) + "%";
+}
+
+}  // namespace
+
+std::string FormatCheckTable(const std::vector<LevelVerdict>& verdicts, int runsPerLevel) {
+    const std::vector<std::string> heads = {"level", "board",    "slide",      "bomb",    "limit s",
+                                            "wins",  "median s", "reshuffles", "defused", "flag"};
+    const std::vector<bool> right = {true, true, false, false, true, true, true, true, true, false};
+    std::vector<std::vector<std::string>> rows;
+    for (const LevelVerdict& v : verdicts)
+        rows.push_back({std::to_string(v.level.level), BoardText(v.level),
+                        SlideRuleName(v.level.moveType), v.level.haveBomb ? "yes" : "no",
+                        std::to_string(v.level.timeLimit),
+                        std::to_string(v.wins) + "/" + std::to_string(v.runs),
+                        v.medianSeconds ? Fixed(*v.medianSeconds, 1) : "-",
+                        v.reshufflesPerPlay ? Fixed(*v.reshufflesPerPlay, 2) : "-", DefusedText(v),
+                        FlagText(v)});
+    std::string text = Columns(heads, right, rows);
 
     bool anyNote = false;
     for (const LevelVerdict& v : verdicts)
@@ -111,6 +128,16 @@ std::string FormatCheckTable(const std::vector<LevelVerdict>& verdicts, int runs
             anyNote = true;
             text += "  level " + std::to_string(v.level.level) + " " + note + "\n";
         }
+    // The hardest run of each level, as the command line that plays it again.
+    bool anyHardest = false;
+    for (const LevelVerdict& v : verdicts) {
+        if (!v.hardest) continue;
+        if (!anyHardest) text += "\nhardest run of each level (play it again with):\n";
+        anyHardest = true;
+        std::string args;
+        for (const std::string& a : ReproduceRunArgs(*v.hardest)) args += " " + a;
+        text += "  level " + std::to_string(v.level.level) + ":" + args + "\n";
+    }
 
     std::string flagged;
     int flaggedCount = 0;
@@ -129,10 +156,27 @@ std::string FormatCheckTable(const std::vector<LevelVerdict>& verdicts, int runs
 }
 
 std::string FormatCheckCsv(const std::vector<LevelVerdict>& verdicts) {
+    return FormatCheckCsv(verdicts, {});
+}
+
+std::string FormatCheckCsv(const std::vector<LevelVerdict>& verdicts,
+                           const std::vector<LevelPrediction>& predictions) {
     std::string text =
         "level,board,slide,bomb,time_limit,wins,runs,median_seconds,reshuffles_per_play,"
-        "bomb_defused,flag,notes\n";
-    for (const LevelVerdict& v : verdicts) {
+        "bomb_defused,flag,notes";
+    if (!predictions.empty()) {
+        for (const PlayerVerdict& p : predictions.front().players)
+            for (const char* column :
+                 {"_pass_rate", "_median_seconds", "_low_seconds", "_high_seconds",
+                  "_forced_per_play", "_reshuffles_per_play", "_bomb_defused_rate"})
+                text += "," + CsvField(p.player + column);
+        text +=
+            ",clears_without_reshuffle,clears_not,clears_unknown,target_pass_rate,"
+            "suggested_time,curve_break";
+    }
+    text += "\n";
+    for (size_t i = 0; i < verdicts.size(); ++i) {
+        const LevelVerdict& v = verdicts[i];
         std::string notes;
         for (const std::string& note : v.notes) notes += (notes.empty() ? "" : " | ") + note;
         const std::vector<std::string> cells = {
@@ -149,7 +193,88 @@ std::string FormatCheckCsv(const std::vector<LevelVerdict>& verdicts) {
             FlagText(v),
             notes};
         for (size_t c = 0; c < cells.size(); ++c) text += (c ? "," : "") + CsvField(cells[c]);
+        if (i < predictions.size()) {
+            const LevelPrediction& lp = predictions[i];
+            for (const PlayerVerdict& p : lp.players) {
+                text += "," + Fixed(p.PassRate(), 3);
+                text += "," + (p.medianSeconds ? Fixed(*p.medianSeconds, 2) : std::string());
+                text += "," + Fixed(p.lowSeconds, 2) + "," + Fixed(p.highSeconds, 2);
+                text += "," + Fixed(p.forcedPerPlay, 2) + "," + Fixed(p.reshufflesPerPlay, 3);
+                text +=
+                    "," + (p.bombPlays ? Fixed(static_cast<double>(p.bombsDefused) / p.bombPlays, 3)
+                                       : std::string());
+            }
+            text += "," + std::to_string(lp.clearYes) + "," + std::to_string(lp.clearNo) + "," +
+                    std::to_string(lp.clearUnknown) + "," + Fixed(lp.target, 3) + "," +
+                    (lp.suggestedTime ? std::to_string(*lp.suggestedTime) : std::string()) + "," +
+                    (lp.curveBreak ? "break" : "");
+        }
         text += "\n";
     }
+    return text;
+}
+
+std::string FormatPredictionTable(const std::vector<LevelPrediction>& predictions,
+                                  size_t curvePlayer, bool suggested) {
+    std::vector<std::string> heads = {"level", "board", "slide", "bomb", "limit s"};
+    std::vector<bool> right = {true, true, false, false, true};
+    std::string curveName = "player";
+    if (!predictions.empty()) {
+        for (const PlayerVerdict& p : predictions.front().players) {
+            heads.push_back(p.player);
+            right.push_back(true);
+        }
+        if (curvePlayer < predictions.front().players.size())
+            curveName = predictions.front().players[curvePlayer].player;
+    }
+    for (const std::string& h : std::vector<std::string>{
+             curveName + " s", "spread s", "forced", "reshuffles", "defused", "clears", "target"}) {
+        heads.push_back(h);
+        right.push_back(true);
+    }
+    if (suggested) {
+        heads.push_back("suggested s");
+        right.push_back(true);
+    }
+    heads.push_back("flag");
+    right.push_back(false);
+    std::vector<std::vector<std::string>> rows;
+    std::string breaks;
+    int breakCount = 0;
+    for (const LevelPrediction& lp : predictions) {
+        const CheckedLevel& l = lp.level;
+        std::vector<std::string> row = {std::to_string(l.level), BoardText(l),
+                                        SlideRuleName(l.moveType), l.haveBomb ? "yes" : "no",
+                                        std::to_string(l.timeLimit)};
+        for (const PlayerVerdict& p : lp.players) row.push_back(Percent(p.passes, p.deals));
+        const PlayerVerdict* c =
+            curvePlayer < lp.players.size() ? &lp.players[curvePlayer] : nullptr;
+        row.push_back(c && c->medianSeconds ? Fixed(*c->medianSeconds, 1) : "-");
+        row.push_back(c && c->deals ? Fixed(c->lowSeconds, 0) + "-" + Fixed(c->highSeconds, 0)
+                                    : "-");
+        row.push_back(c ? Fixed(c->forcedPerPlay, 1) : "-");
+        row.push_back(c ? Fixed(c->reshufflesPerPlay, 2) : "-");
+        row.push_back(c && c->bombPlays ? Percent(c->bombsDefused, c->bombPlays) : "-");
+        // Deals that clear without a reshuffle: yes/all, and how many the search left open.
+        const int deals = lp.clearYes + lp.clearNo + lp.clearUnknown;
+        row.push_back(std::to_string(lp.clearYes) + "/" + std::to_string(deals) +
+                      (lp.clearUnknown ? " (" + std::to_string(lp.clearUnknown) + " ?)" : ""));
+        row.push_back(Fixed(lp.target * 100, 0) + "%");
+        if (suggested) row.push_back(lp.suggestedTime ? std::to_string(*lp.suggestedTime) : "none");
+        row.push_back(lp.curveBreak ? "break" : "");
+        if (lp.curveBreak) breaks += (breakCount++ ? ", " : "") + std::to_string(l.level);
+        rows.push_back(std::move(row));
+    }
+    std::string text = Columns(heads, right, rows);
+    const int deals = predictions.empty() || predictions.front().players.empty()
+                          ? 0
+                          : predictions.front().players.front().deals;
+    text += "\n" + std::to_string(predictions.size()) + " level(s), " + std::to_string(deals) +
+            " deal(s) each for every player: ";
+    if (breakCount == 0)
+        text += "no break in the " + curveName + " curve\n";
+    else
+        text += std::to_string(breakCount) + " break(s) in the " + curveName +
+                " curve (harder than the two levels after): " + breaks + "\n";
     return text;
 }

@@ -31,6 +31,9 @@ std::vector<LevelVerdict> SumUpRuns(const std::vector<CheckedLevel>& levels,
             if (!run.answered) continue;
             ++v.answered;
             if (run.Won()) ++v.wins;
+            // Losing beats winning for hardness; then the seconds used.
+            auto hardness = [](const CheckRun& r) { return std::pair(!r.Won(), r.secondsUsed); };
+            if (!v.hardest || hardness(run) > hardness(*v.hardest)) v.hardest = run;
             seconds.push_back(run.secondsUsed);
             reshuffles += run.reshuffles;
             if (run.bombDefused) {

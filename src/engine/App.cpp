@@ -22,6 +22,7 @@ struct HelpLine {
 constexpr HelpLine ENGINE_HELP[] = {
     {"--headless", "no window; frames advance on a virtual clock"},
     {"--data-dir DIR", "where prefs.json (the save) lives"},
+    {"--memory-store", "keep the store in memory only (the level check's child runs)"},
     {"--lock-wait SECONDS",
      "headless: wait this long for another copy to leave the data directory"},
     {"--assets DIR", "the asset tree (default: assets/ next to the program)"},
@@ -130,6 +131,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& options, std
                 error = "--data-dir takes a directory, not an empty name";
                 return false;
             }
+        } else if (a == "--memory-store") {
+            options.memoryStore = true;
         } else if (a == "--lock-wait") {
             if (!value(v)) return false;
             long long n = 0;

@@ -36,6 +36,9 @@ struct AppOptions {
     // Headless: seconds to wait for another process to let go of the data
     // directory before giving up (0: give up at once).
     double lockWait = 0;
+    // The store is kept in memory only: no data directory is opened, locked or
+    // written (the level check's child runs, which hold no player's data).
+    bool memoryStore = false;
 };
 
 // An option that the application adds to the engine's own.

@@ -436,7 +436,8 @@ bool Application::SetUp(const AppOptions& options) {
     // Scripted runs are headless: frames advance only when the script says so.
     if (!options.script.empty()) CurrentOptions().headless = true;
     if (CurrentOptions().headless) Time::SetClock(std::make_shared<VirtualClock>());
-    const bool opened = Prefs::Open(DataDirOf(options));
+    // A store kept in memory has no file: Save() writes nothing and syncs nothing.
+    const bool opened = options.memoryStore || Prefs::Open(DataDirOf(options));
     Assets::SetRoot(options.assets.empty() ? Assets::DefaultRoot() : options.assets);
     // Headless runs draw offscreen at the asked size; a window sets its own.
     Screen::SetSize(options.width, options.height);
@@ -460,7 +461,8 @@ bool Application::Start(const AppOptions& given, const std::function<bool()>& st
     // One process per data directory, before anything in it is read. A
     // headless run may wait for the directory as long as it was told to; a
     // window never waits.
-    if (!DataDirLock::Acquire(DataDirOf(options), Headless(options) ? options.lockWait : 0)) {
+    if (!options.memoryStore &&
+        !DataDirLock::Acquire(DataDirOf(options), Headless(options) ? options.lockWait : 0)) {
         Replay::Reset();
         return false;
     }

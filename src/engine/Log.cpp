@@ -95,6 +95,10 @@ void Log::RemoveSink(int id) {
     State().sinks.erase(id);
 }
 
+bool Log::EchoesToStderr() {
+    return State().echo;
+}
+
 void Log::SetEchoToStderr(bool echo) {
     State().echo = echo;
 }

@@ -33,6 +33,7 @@ class Log {
 
     // Standard error can be silenced (tests that expect many errors).
     static void SetEchoToStderr(bool echo);
+    static bool EchoesToStderr();
 };
 
 // What the program prints besides its log: on standard output its --help and

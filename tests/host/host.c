@@ -240,6 +240,8 @@ static int video_requests = 0;
 static int video_answered = 0; /* under video_lock */
 static int requests_off_main = 0;
 static int stop_threads = 0; /* under video_lock */
+/* The main thread has seen that nothing was paid yet (under video_lock). */
+static int video_go = 0;
 
 static void on_call(void* user_data, const char* method) {
     (void)user_data;
@@ -251,11 +253,14 @@ static void on_call(void* user_data, const char* method) {
     pthread_mutex_unlock(&video_lock);
 }
 
-/* The advertising SDK's thread: waits for the request, reports the video watched. */
+/* The advertising SDK's thread: waits for the request (and for the main
+ * thread to have looked at the gold before the video), reports the video
+ * watched. */
 static void* video_thread(void* unused) {
     (void)unused;
     pthread_mutex_lock(&video_lock);
-    while (video_requests == 0 && !stop_threads) pthread_cond_wait(&video_asked, &video_lock);
+    while ((video_requests == 0 || !video_go) && !stop_threads)
+        pthread_cond_wait(&video_asked, &video_lock);
     int asked = video_requests > 0;
     pthread_mutex_unlock(&video_lock);
     if (!asked) return NULL;
@@ -327,6 +332,10 @@ static int run_video(const char* data_dir) {
           "the win form's video button is pressed");
     check(video_requests == 1, "the host was asked for the rewarded video");
     check(gold() == gold0 + won, "nothing is paid before the video is watched");
+    pthread_mutex_lock(&video_lock);
+    video_go = 1;
+    pthread_cond_signal(&video_asked);
+    pthread_mutex_unlock(&video_lock);
     /* Frames go on while the other thread answers. */
     long frames = 0;
     while (!answered() && frames < 10000000) {

@@ -398,6 +398,17 @@ TEST(LevelCheckerTest, CommandLineOptionsAreReadAndBadOnesEndWithStatusTwo) {
         {"with --autoplay-report",
          {"--check-levels", "--autoplay-report"},
          "does not go with --autoplay-report"},
+        {"deals alone", {"--deals", "5"}, "--deals only goes with --check-levels"},
+        {"suggested times alone", {"--suggest-times"}, "--suggest-times only goes with"},
+        {"no jobs", {"--check-levels", "--jobs", "0"}, "--jobs"},
+        // A store in memory is for the check's own children, never a player's.
+        {"a store in memory in a window", {"--memory-store"}, "--memory-store only goes with"},
+        {"a store in memory without a report",
+         {"--headless", "--memory-store", "--autoplay"},
+         "--memory-store only goes with --headless --autoplay-report"},
+        {"a store in memory over a data directory",
+         {"--headless", "--memory-store", "--autoplay-report", "--data-dir", "/tmp/d"},
+         "--memory-store does not go with --data-dir"},
     };
     for (const ArgsCase& c : bad) {
         SCOPED_TRACE(c.what);
@@ -425,6 +436,21 @@ TEST(LevelCheckerTest, CommandLineOptionsAreReadAndBadOnesEndWithStatusTwo) {
     EXPECT_EQ(game.check.chart, "c.png");
     EXPECT_EQ(game.check.csv, "c.csv");
     EXPECT_EQ(RunSeeds(options.seed, 3), (std::vector<uint64_t>{40, 41, 42}));
+    GameOptions players;
+    EXPECT_EQ(ReadCommandLine({"--check-levels", "--jobs", "4", "--deals", "7", "--players",
+                               "p.json", "--suggest-times"},
+                              options, players),
+              -1);
+    EXPECT_EQ(players.check.jobs, 4);
+    EXPECT_EQ(players.check.deals, 7);
+    EXPECT_EQ(players.check.players, "p.json");
+    EXPECT_TRUE(players.check.suggestTimes);
+    engine::AppOptions child;
+    GameOptions report;
+    EXPECT_EQ(ReadCommandLine({"--headless", "--memory-store", "--autoplay-report", "--level", "2"},
+                              child, report),
+              -1);
+    EXPECT_TRUE(child.memoryStore);
 
     GameOptions plain;
     EXPECT_EQ(ReadCommandLine({"--check-levels"}, options, plain), -1);
@@ -440,13 +466,21 @@ TEST(LevelCheckerTest, CommandLineOptionsAreReadAndBadOnesEndWithStatusTwo) {
 
 TEST(LevelCheckerTest, ChildRunsGetTheAgreedArguments) {
     CheckJob job{7, 2, 12, 9000};
-    EXPECT_EQ(ChildRunArgs(job, "/tmp/d"),
-              (std::vector<std::string>{"--headless", "--autoplay", "--autoplay-report", "--level",
-                                        "7", "--seed", "12", "--data-dir", "/tmp/d", "--frames",
-                                        "9000", "--autoplay-delay", CHECK_PACE}));
+    // The store stays in memory: no data directory, nothing written or synced.
+    EXPECT_EQ(ChildRunArgs(job),
+              (std::vector<std::string>{"--headless", "--memory-store", "--autoplay",
+                                        "--autoplay-report", "--level", "7", "--seed", "12",
+                                        "--frames", "9000", "--autoplay-delay", CHECK_PACE}));
     job.frames = 0;
-    const std::vector<std::string> unbounded = ChildRunArgs(job, "/tmp/d");
+    const std::vector<std::string> unbounded = ChildRunArgs(job);
     EXPECT_EQ(std::count(unbounded.begin(), unbounded.end(), "--frames"), 0);
+    // A checked run is played again by the same arguments.
+    CheckRun run;
+    run.level = 7;
+    run.run = 2;
+    run.seed = 12;
+    run.frameLimit = 9000;
+    EXPECT_EQ(ReproduceRunArgs(run), ChildRunArgs({7, 2, 12, 9000}));
 
     engine::AppOptions options;
     options.assets = "/some/assets";
@@ -502,7 +536,6 @@ class FakeChildTest : public ::testing::Test {
                "  *) rows=8; cols=5; limit=160; size=2;;\n"
                "esac\n"
                "if [ $won = true ]; then used=$((level * 10 + seed)); else used=$limit; fi\n"
-               "touch \"$dir/prefs.json\"\n"
                "printf '{\"level\":%s,\"won\":%s,\"lost\":%s,\"secondsUsed\":%s.5,"
                "\"timeLimit\":%s,\"size\":\"%s\",\"rows\":%s,\"cols\":%s,\"moveType\":0,"
                "\"haveBomb\":false,\"bombDefused\":null,\"reshuffles\":%s,\"frames\":%s}\\n' "
@@ -523,7 +556,7 @@ std::string DataDirOf(const std::string& args) {
     return "";
 }
 
-TEST_F(FakeChildTest, AnsweringChildIsReadAndItsDataDirectoryRemoved) {
+TEST_F(FakeChildTest, AnsweringChildIsReadWithItsStoreInMemory) {
     const CheckRun run = RunChild(Child(AnswerBody("1:2")), {1, 1, 2, 10800}, 60);
     EXPECT_TRUE(run.answered) << run.note;
     EXPECT_EQ(run.note, "");
@@ -537,15 +570,12 @@ TEST_F(FakeChildTest, AnsweringChildIsReadAndItsDataDirectoryRemoved) {
 
     const std::vector<std::string> seen = ArgsSeen();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(
-        seen[0].rfind("--headless --autoplay --autoplay-report --level 1 --seed 2 --data-dir ", 0),
-        0u)
+    EXPECT_EQ(seen[0].rfind(
+                  "--headless --memory-store --autoplay --autoplay-report --level 1 --seed 2 ", 0),
+              0u)
         << seen[0];
     EXPECT_TRUE(Contains(seen[0], " --frames 10800")) << seen[0];
-    const std::string data = DataDirOf(seen[0]);
-    ASSERT_FALSE(data.empty());
-    EXPECT_FALSE(fs::exists(data));
-    EXPECT_FALSE(fs::exists(fs::path(data).parent_path()));
+    EXPECT_TRUE(DataDirOf(seen[0]).empty()) << seen[0];
 }
 
 TEST_F(FakeChildTest, GarbageAndFailuresCountAsNotWonWithANote) {
@@ -657,10 +687,10 @@ TEST_F(FakeChildTest, ManyChildrenAtOnceKeepTheOrderOfTheJobsAndShowProgress) {
     EXPECT_TRUE(Contains(text, "\r[1/9] level ")) << text;
     EXPECT_TRUE(Contains(text, "\r[9/9] level ")) << text;
     EXPECT_EQ(text.back(), '\n');
-    // Every run had a data directory of its own.
-    std::set<std::string> dirs;
-    for (const std::string& line : ArgsSeen()) dirs.insert(DataDirOf(line));
-    EXPECT_EQ(dirs.size(), jobs.size());
+    // Every run kept its store in memory.
+    const std::vector<std::string> seen = ArgsSeen();
+    EXPECT_EQ(seen.size(), jobs.size());
+    for (const std::string& line : seen) EXPECT_TRUE(DataDirOf(line).empty()) << line;
 }
 
 // The whole check over the first three levels of the game's own table.
@@ -713,15 +743,27 @@ TEST_F(WholeCheckTest, LevelWonInFewerThanHalfOfItsRunsIsFlaggedAndMakesStatusOn
               "    3    8x5  none   no        160   1/3     160.5        2.00        -  too hard")
         << out;
     EXPECT_TRUE(Contains(out, "3 level(s), 3 run(s) each: 1 flagged")) << out;
+    // The hardest run of each level: a lost one before a won one, then the
+    // longest; given as the arguments that play it again.
+    EXPECT_TRUE(Contains(out,
+                         "  level 1: --headless --memory-store --autoplay --autoplay-report "
+                         "--level 1 --seed 3 --frames 14400 --autoplay-delay"))
+        << out;
+    EXPECT_TRUE(Contains(out,
+                         "  level 3: --headless --memory-store --autoplay --autoplay-report "
+                         "--level 3 --seed 2 --frames 16800 --autoplay-delay"))
+        << out;
     EXPECT_FALSE(Contains(out, "a log line")) << out;
     EXPECT_FALSE(Contains(out, "notes:")) << out;
 
     const std::vector<std::string> csv = SplitLines(ReadFile(check.csv));
     ASSERT_EQ(csv.size(), 4u);
-    EXPECT_EQ(csv[1], "1,6x4,none,no,120,3,3,12.50,2.000,-,,");
-    EXPECT_EQ(csv[3], "3,8x5,none,no,160,1,3,160.50,2.000,-,too hard,");
+    // The bot's columns, then the simulated players'.
+    EXPECT_EQ(csv[1].rfind("1,6x4,none,no,120,3,3,12.50,2.000,-,,,", 0), 0u) << csv[1];
+    EXPECT_EQ(csv[3].rfind("3,8x5,none,no,160,1,3,160.50,2.000,-,too hard,,", 0), 0u) << csv[3];
+    EXPECT_TRUE(Contains(csv[0], ",casual_pass_rate,")) << csv[0];
 
-    // Seeds 1 to 3 for each level, every run in a data directory of its own, all gone.
+    // Seeds 1 to 3 for each level, every run with its store in memory.
     const std::vector<std::string> seen = ArgsSeen();
     ASSERT_EQ(seen.size(), 9u);
     std::set<std::string> runs;
@@ -733,7 +775,7 @@ TEST_F(WholeCheckTest, LevelWonInFewerThanHalfOfItsRunsIsFlaggedAndMakesStatusOn
             if (word == "--seed") in >> seed;
         }
         runs.insert(level + ":" + seed);
-        EXPECT_FALSE(fs::exists(DataDirOf(line)));
+        EXPECT_TRUE(DataDirOf(line).empty()) << line;
     }
     EXPECT_EQ(runs, (std::set<std::string>{"1:1", "1:2", "1:3", "2:1", "2:2", "2:3", "3:1", "3:2",
                                            "3:3"}));
