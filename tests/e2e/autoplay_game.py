@@ -5,9 +5,8 @@
 import json
 import os
 import subprocess
-import tempfile
 
-from pairlink_driver import Failure, run
+from pairlink_driver import Failure, run, work_dir
 
 
 def check(condition, message):
@@ -16,7 +15,7 @@ def check(condition, message):
 
 
 def body(binary):
-    data = tempfile.mkdtemp(prefix="pairlink-e2e-")
+    data = work_dir()
     args = [binary, "--headless", "--autoplay", "--frames", "3000", "--seed", "2",
             "--data-dir", data]
     proc = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,

@@ -4,9 +4,8 @@
 import json
 import os
 import subprocess
-import tempfile
 
-from pairlink_driver import Failure, run
+from pairlink_driver import Failure, run, work_dir
 
 FIELDS = ["level", "won", "lost", "secondsUsed", "timeLimit", "size", "rows", "cols",
           "moveType", "haveBomb", "bombDefused", "reshuffles", "frames"]
@@ -18,7 +17,7 @@ def check(condition, message):
 
 
 def child(binary, level, *extra, seed=7):
-    data = tempfile.mkdtemp(prefix="pairlink-e2e-")
+    data = work_dir()
     args = [binary, "--headless", "--autoplay", "--autoplay-report", "--level", str(level),
             "--seed", str(seed), "--data-dir", data] + list(extra)
     proc = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,

@@ -7,9 +7,8 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 
-from pairlink_driver import Failure, run
+from pairlink_driver import Failure, run, work_dir
 
 
 def example_block(docs):
@@ -25,7 +24,7 @@ def example_block(docs):
 def body(binary):
     docs = os.path.join(sys.argv[2], "..", "docs")
     block = example_block(docs)
-    folder = tempfile.mkdtemp(prefix="pairlink-example-")
+    folder = work_dir()
     for needed in ("build/pairlink ", "/tmp/pairlink-example"):
         if needed not in block:
             raise Failure("the example no longer uses %r" % needed)

@@ -6,16 +6,15 @@
 import array
 import os
 import sys
-import tempfile
 
-from pairlink_driver import Game, run
+from pairlink_driver import Game, run, work_dir
 
 RATE = 44100
 FULL_SCALE = 32767
 
 
 def body(binary):
-    work = tempfile.mkdtemp(prefix="pairlink-mix-")
+    work = work_dir()
     raw = os.path.join(work, "mix.raw")
     g = Game(binary, record={"guide": True},
              env={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": raw})

@@ -1,11 +1,23 @@
 """A small driver for the end-to-end scripts: starts the game headless on a
 script read from standard input and speaks the automation commands."""
 
+import atexit
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
+
+
+def work_dir():
+    """A fresh folder for one game's files, removed when the script ends (a
+    later game of the same script may start on an earlier one's data).
+    PAIRLINK_E2E_KEEP=1 keeps them for a look after a failure."""
+    path = tempfile.mkdtemp(prefix="pairlink-e2e-")
+    if os.environ.get("PAIRLINK_E2E_KEEP") != "1":
+        atexit.register(shutil.rmtree, path, True)
+    return path
 
 
 class Failure(Exception):
@@ -14,7 +26,7 @@ class Failure(Exception):
 
 class Game:
     def __init__(self, binary, *extra, seed=7, data=None, level=None, record=None, env=None):
-        self.work = tempfile.mkdtemp(prefix="pairlink-e2e-")
+        self.work = work_dir()
         self.data = data or os.path.join(self.work, "data")
         if record is not None:
             # Start from a given player record (missing fields take their defaults).
