@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs a build into a fresh prefix and builds the test host against the
-# installed library only, three ways: with pkg-config against libpairlink.so
-# (host_shared) and against libpairlink.a alone (host_static, pairlink-static),
-# and with the CMake
-# package (host_cmake). Checks the package's version and that the shared
+# installed library only (and SDL2 for its own window), three ways: with
+# pkg-config against libpairlink.so (host_shared) and against libpairlink.a
+# alone (host_static, pairlink-static), and with the CMake package
+# (host_cmake). Checks the package's version and that the shared
 # library shows the C interface alone.
 #   tests/host/build.sh BUILD_DIR WORK_DIR VERSION [CC]
 set -euo pipefail
@@ -33,7 +33,7 @@ echo "ok: installed into $prefix, pairlink $version" >&2
 host_c=$here/host.c
 flags=(-std=c11 -Wall -Wextra -Wpedantic -Werror -pthread)
 # shellcheck disable=SC2046
-"$cc" "${flags[@]}" "$host_c" -o "$work/host_static" $(pkg-config --cflags --libs pairlink-static)
+"$cc" "${flags[@]}" "$host_c" -o "$work/host_static" $(pkg-config --cflags --libs pairlink-static sdl2)
 readelf -d "$work/host_static" | grep -q 'libpairlink\.so' && fail "host_static loads libpairlink.so"
 echo "ok: host_static links libpairlink.a alone (pkg-config pairlink-static)" >&2
 
@@ -42,7 +42,7 @@ if [ -f "$libdir/libpairlink.so" ]; then
     grep -v -e '^pairlink_host_' -e '^__lsan_default_suppressions$' || true)
   [ -z "$exported" ] || fail "libpairlink.so shows more than the C interface: $exported"
   # shellcheck disable=SC2046
-  "$cc" "${flags[@]}" "$host_c" -o "$work/host_shared" $(pkg-config --cflags --libs pairlink) \
+  "$cc" "${flags[@]}" "$host_c" -o "$work/host_shared" $(pkg-config --cflags --libs pairlink sdl2) \
     -Wl,-rpath,"$libdir"
   readelf -d "$work/host_shared" | grep -q 'libpairlink\.so' || fail "host_shared does not load libpairlink.so"
   echo "ok: host_shared links libpairlink.so, which shows the C interface alone" >&2

@@ -1,5 +1,6 @@
 /* A host application built from the installed library alone: it includes
- * <pairlink/host.h> and links what pkg-config (or the CMake package) names.
+ * <pairlink/host.h> and links what pkg-config (or the CMake package) names,
+ * with SDL2 (pkg-config sdl2) for a window of its own.
  *
  *   pairlink_test_host checks DATA_DIR VERSION   version, log, start-up answers
  *   pairlink_test_host video DATA_DIR            a rewarded video answered from
@@ -7,7 +8,15 @@
  *                                                a third, while frames run
  *   pairlink_test_host cycles DATA_DIR           three start/stop cycles give
  *                                                the same snapshot
+ *   pairlink_test_host window DATA_DIR           the game in the host's own SDL
+ *                                                window (drawn by the game's
+ *                                                renderer, then by the
+ *                                                host's): taps link a pair,
+ *                                                the window gets pixels,
+ *                                                pause holds the game, the
+ *                                                back key ends it
  *
+ * The window run needs a display (tests/host/window.sh gives it an Xvfb).
  * PAIRLINK_TEST_ASSETS, when set, is passed as --assets; otherwise the game
  * finds the installed assets itself. Results go to standard error; nothing is
  * written to standard output, so a caller can check that the game wrote
@@ -16,6 +25,8 @@
 #define _XOPEN_SOURCE 700
 #endif
 
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
 #include <ftw.h>
 #include <pairlink/host.h>
 #include <pthread.h>
@@ -238,10 +249,9 @@ static pthread_mutex_t video_lock = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t video_asked = PTHREAD_COND_INITIALIZER;
 static int video_requests = 0;
 static int video_answered = 0; /* under video_lock */
+static int video_ended = 0;    /* under video_lock: the player has watched it */
 static int requests_off_main = 0;
 static int stop_threads = 0; /* under video_lock */
-/* The main thread has seen that nothing was paid yet (under video_lock). */
-static int video_go = 0;
 
 static void on_call(void* user_data, const char* method) {
     (void)user_data;
@@ -253,15 +263,14 @@ static void on_call(void* user_data, const char* method) {
     pthread_mutex_unlock(&video_lock);
 }
 
-/* The advertising SDK's thread: waits for the request (and for the main
- * thread to have looked at the gold before the video), reports the video
- * watched. */
+/* The advertising SDK's thread: waits for the request, then for the video to
+ * be watched to the end (the main thread says when), and reports it. */
 static void* video_thread(void* unused) {
     (void)unused;
     pthread_mutex_lock(&video_lock);
-    while ((video_requests == 0 || !video_go) && !stop_threads)
+    while ((video_requests == 0 || !video_ended) && !stop_threads)
         pthread_cond_wait(&video_asked, &video_lock);
-    int asked = video_requests > 0;
+    int asked = video_requests > 0 && video_ended;
     pthread_mutex_unlock(&video_lock);
     if (!asked) return NULL;
     pairlink_host_on_java_back();
@@ -331,9 +340,10 @@ static int run_video(const char* data_dir) {
     check(replied_ok(command("{\"cmd\":\"tap\",\"path\":\"WinUI/AdBtn\"}")),
           "the win form's video button is pressed");
     check(video_requests == 1, "the host was asked for the rewarded video");
+    for (int i = 0; i < 30; ++i) pairlink_host_frame(1.0 / 60);
     check(gold() == gold0 + won, "nothing is paid before the video is watched");
     pthread_mutex_lock(&video_lock);
-    video_go = 1;
+    video_ended = 1;
     pthread_cond_signal(&video_asked);
     pthread_mutex_unlock(&video_lock);
     /* Frames go on while the other thread answers. */
@@ -404,6 +414,302 @@ static int run_cycles(const char* data_dir) {
     return 0;
 }
 
+/* ---- window: the game in the host's own SDL window ---------------------- */
+
+static double double_after(const char* text, const char* anchor, const char* key) {
+    const char* at = anchor ? strstr(text, anchor) : text;
+    if (!at) return -1;
+    at = strstr(at, key);
+    if (!at) return -1;
+    return strtod(at + strlen(key), NULL);
+}
+
+/* The board of the open game screen: (rows + 2) x (cols + 2) picture types,
+ * -1 where no tile stands. Answers the number of columns with the border
+ * (0 when no game screen is open). */
+enum { MAX_CELLS = 1024 };
+
+static int read_grid(const char* s, int grid[MAX_CELLS]) {
+    const long rows = number_after(s, "\"game\":{", "\"rows\":");
+    const long cols = number_after(s, "\"game\":{", "\"cols\":");
+    const char* at = strstr(s, "\"grid\":[");
+    if (rows <= 0 || cols <= 0 || !at || (rows + 2) * (cols + 2) > MAX_CELLS) return 0;
+    at += 8;
+    for (long i = 0; i < (rows + 2) * (cols + 2); ++i) {
+        while (*at == '[' || *at == ']' || *at == ',' || *at == ' ') ++at;
+        char* end = NULL;
+        grid[i] = (int)strtol(at, &end, 10);
+        if (end == at) return 0;
+        at = end;
+    }
+    return (int)cols + 2;
+}
+
+typedef struct {
+    int row[2];
+    int col[2];
+} pair_t;
+
+/* The first linkable pair whose two tiles show the same picture. */
+static int find_pair(const char* s, const int grid[MAX_CELLS], int width, pair_t* pair) {
+    const char* at = strstr(s, "\"canLink\":[");
+    if (!at || !width) return 0;
+    at += 11;
+    int r1, c1, r2, c2, used = 0;
+    while (sscanf(at, "[[%d,%d],[%d,%d]]%n", &r1, &c1, &r2, &c2, &used) == 4 && used > 0) {
+        const int a = grid[r1 * width + c1], b = grid[r2 * width + c2];
+        if (a >= 0 && a == b) {
+            *pair = (pair_t){{r1, r2}, {c1, c2}};
+            return 1;
+        }
+        at += used;
+        if (*at == ',') ++at;
+    }
+    return 0;
+}
+
+/* Frames as an app's loop runs them: the host's queue read first (it is the
+ * host's: the game is not let read it). Answers the last frame's answer. */
+static int host_frames(int count) {
+    int answer = 1;
+    for (int i = 0; i < count; ++i) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        answer = pairlink_host_frame(1.0 / 60);
+    }
+    return answer;
+}
+
+typedef struct {
+    double x, y, width, height;
+} rect_t;
+
+/* Where the tile of the cell is on the window, in its pixels. */
+static int locate_cell(int row, int col, rect_t* rect) {
+    char line[96];
+    snprintf(line, sizeof line, "{\"cmd\":\"locateCell\",\"row\":%d,\"col\":%d}", row, col);
+    const char* at = command(line);
+    *rect = (rect_t){double_after(at, NULL, "\"x\":"), double_after(at, NULL, "\"y\":"),
+                     double_after(at, NULL, "\"width\":"), double_after(at, NULL, "\"height\":")};
+    const int found = replied_ok(at) && rect->width > 0 && rect->height > 0;
+    check(found, "cell (%d, %d) is at %.0f,%.0f %.0fx%.0f", row, col, rect->x, rect->y, rect->width,
+          rect->height);
+    return found;
+}
+
+/* A tap at the middle of the rectangle, as a finger gives it. */
+static void tap(const rect_t* rect) {
+    const float x = (float)(rect->x + rect->width / 2), y = (float)(rect->y + rect->height / 2);
+    pairlink_host_touch(PAIRLINK_TOUCH_DOWN, x, y);
+    host_frames(1);
+    pairlink_host_touch(PAIRLINK_TOUCH_UP, x, y);
+    host_frames(1);
+}
+
+/* What the window shows, read back on the host's side as 32-bit pixels
+ * (NULL when it cannot be read): through the host's renderer when it has
+ * one, else from the window's surface, which the game's software renderer
+ * draws into. */
+static Uint32* read_window(SDL_Window* window, SDL_Renderer* renderer, int width, int height) {
+    Uint32* pixels = malloc((size_t)width * height * 4);
+    if (!pixels) abort();
+    int error = -1;
+    if (renderer) {
+        SDL_SetRenderTarget(renderer, NULL);
+        error = SDL_RenderReadPixels(renderer, NULL, SDL_PIXELFORMAT_ARGB8888, pixels, width * 4);
+    } else {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (surface && surface->w == width && surface->h == height)
+            error = SDL_ConvertPixels(width, height, surface->format->format, surface->pixels,
+                                      surface->pitch, SDL_PIXELFORMAT_ARGB8888, pixels, width * 4);
+    }
+    check(error == 0, "the host reads its window's pixels back%s%s", error ? ": " : "",
+          error ? SDL_GetError() : "");
+    if (error == 0) return pixels;
+    free(pixels);
+    return NULL;
+}
+
+/* The host's renderer starts the window black. Without one the window is
+ * left alone: asking SDL for its surface now would give it a renderer of
+ * SDL's own making, which the game would then draw with. */
+static void clear_window(SDL_Renderer* renderer) {
+    if (!renderer) return;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+}
+
+/* The window holds a picture: most of it lit, in many colours. */
+static void check_picture(const Uint32* pixels, int width, int height) {
+    Uint32 colours[64];
+    int colour_count = 0;
+    long lit = 0;
+    for (long i = 0; pixels && i < (long)width * height; ++i) {
+        const Uint32 rgb = pixels[i] & 0xffffff;
+        if (rgb) ++lit;
+        int known = 0;
+        for (int k = 0; k < colour_count && !known; ++k) known = colours[k] == rgb;
+        if (!known && colour_count < 64) colours[colour_count++] = rgb;
+    }
+    check(lit > (long)width * height / 2 && colour_count >= 16,
+          "the game drew into the host's window (%ld of %d pixels lit, %s%d colours)", lit,
+          width * height, colour_count == 64 ? "at least " : "", colour_count);
+}
+
+/* The pixels of the rectangle that differ between two pictures of the window. */
+static long changed_pixels(const Uint32* before, const Uint32* after, int width, int height,
+                           const rect_t* rect) {
+    long changed = 0;
+    for (int y = (int)rect->y; before && after && y < (int)(rect->y + rect->height); ++y)
+        for (int x = (int)rect->x; x < (int)(rect->x + rect->width); ++x)
+            if (x >= 0 && y >= 0 && x < width && y < height &&
+                (before[y * width + x] & 0xffffff) != (after[y * width + x] & 0xffffff))
+                ++changed;
+    return changed;
+}
+
+static int window_case(const char* data_dir, int host_renderer) {
+    const int width = 360, height = 640;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        check(0, "the host starts SDL's video: %s", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow("PairLink test host", SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_SHOWN);
+    SDL_Renderer* renderer =
+        window && host_renderer ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : NULL;
+    if (!window || (host_renderer && !renderer)) {
+        check(0, "the host makes its window%s: %s", host_renderer ? " and renderer" : "",
+              SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    clear_window(renderer);
+    check(pairlink_host_set_window(window) == 0, "the host hands in its window");
+
+    fresh_dir(data_dir);
+    const char* options[] = {"--seed", "7", "--data-dir", data_dir, "--level", "1", "--ads", "off"};
+    if (start(options, 8) != 0) {
+        check(0, "the game starts at level 1 in the host's window");
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    check(pairlink_host_set_window(NULL) == -1, "the window stays while the game runs");
+
+    /* The board, once the game screen is open. */
+    int grid[MAX_CELLS];
+    int waited = 0;
+    for (; waited < 600 && !showing("GameUI"); waited += 10) host_frames(10);
+    host_frames(30);
+    const char* s = command("{\"cmd\":\"state\"}");
+    const int grid_width = read_grid(s, grid);
+    pair_t pair;
+    if (!grid_width || !find_pair(s, grid, grid_width, &pair)) {
+        check(0, "level 1's board has a pair of tiles that link (after %d frames)", waited);
+        pairlink_host_stop();
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    const int picture = grid[pair.row[0] * grid_width + pair.col[0]];
+    fprintf(stderr, "ok: cells (%d, %d) and (%d, %d) show picture %d and link\n", pair.row[0],
+            pair.col[0], pair.row[1], pair.col[1], picture);
+
+    /* Taps at the window's pixels, as a finger would. */
+    rect_t first, second;
+    if (!locate_cell(pair.row[0], pair.col[0], &first) ||
+        !locate_cell(pair.row[1], pair.col[1], &second)) {
+        pairlink_host_stop();
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    Uint32* before = read_window(window, renderer, width, height);
+    check_picture(before, width, height);
+    tap(&first);
+    char selected[64];
+    snprintf(selected, sizeof selected, "\"selected\":[[%d,%d]]", pair.row[0], pair.col[0]);
+    check(strstr(command("{\"cmd\":\"state\"}"), selected) != NULL,
+          "the first tap selects its tile");
+    tap(&second);
+    check(host_frames(60) == 1, "frames run on after the second tap");
+    s = command("{\"cmd\":\"state\"}");
+    int after[MAX_CELLS];
+    const int after_width = read_grid(s, after);
+    check(after_width == grid_width && after[pair.row[0] * grid_width + pair.col[0]] == -1 &&
+              after[pair.row[1] * grid_width + pair.col[1]] == -1,
+          "the pair has left the board");
+    Uint32* linked = read_window(window, renderer, width, height);
+    const long area = (long)(second.width * second.height);
+    const long changed = changed_pixels(before, linked, width, height, &second);
+    check(changed > area / 4, "the window shows the tile gone (%ld of %ld pixels changed)", changed,
+          area);
+    free(before);
+    free(linked);
+
+    /* In the background the game holds still, however many frames the app runs. */
+    const double clock0 = double_after(s, "\"clock\":{", "\"secondsLeft\":");
+    const char* running = strstr(s, "\"clock\":{");
+    running = running ? strstr(running, "\"running\":") : NULL;
+    check(running && strncmp(running, "\"running\":true", 14) == 0,
+          "the level clock runs (%.2f s left)", clock0);
+    const long frame0 = number_after(s, NULL, "\"frame\":");
+    const double time0 = double_after(s, NULL, "\"time\":");
+    pairlink_host_pause();
+    /* Real time passes too, as it does while an app is away. */
+    int all_one = 1;
+    for (int i = 0; i < 30; ++i) {
+        all_one &= host_frames(1) == 1;
+        SDL_Delay(2);
+    }
+    s = command("{\"cmd\":\"state\"}");
+    check(all_one, "paused frames answer 1");
+    check(number_after(s, NULL, "\"frame\":") == frame0 &&
+              double_after(s, NULL, "\"time\":") == time0 &&
+              double_after(s, "\"clock\":{", "\"secondsLeft\":") == clock0,
+          "paused, the game's frame, time and level clock stand still (%.3f s, %.2f s left)",
+          double_after(s, NULL, "\"time\":"), double_after(s, "\"clock\":{", "\"secondsLeft\":"));
+    pairlink_host_resume();
+    check(host_frames(30) == 1, "frames run on after the resume");
+    s = command("{\"cmd\":\"state\"}");
+    const double time1 = double_after(s, NULL, "\"time\":");
+    const double clock1 = double_after(s, "\"clock\":{", "\"secondsLeft\":");
+    check(time1 > time0 && clock1 < clock0,
+          "resumed, the game goes on (%.3f s -> %.3f s, %.2f -> %.2f s left)", time0, time1, clock0,
+          clock1);
+
+    /* The back key ends the game at once. */
+    pairlink_host_key(PAIRLINK_KEY_BACK);
+    check(host_frames(1) == 0, "the back key ends the game: the next frame answers 0");
+    pairlink_host_stop();
+    check(SDL_GetWindowID(window) != 0 && SDL_WasInit(SDL_INIT_VIDEO),
+          "after the stop the window and SDL's video are still the host's");
+    check(SDL_GetRenderer(window) == renderer, "the window keeps the renderer it had");
+    check(pairlink_host_set_window(NULL) == 0, "the host takes its window back");
+    if (renderer) SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    fresh_dir(data_dir);
+    return 0;
+}
+
+/* Once drawn by a renderer the game makes for the window, once by the
+ * host's own: two runs in one process. */
+static int run_window(const char* data_dir) {
+    const struct {
+        const char* what;
+        int host_renderer;
+    } cases[] = {{"the game's renderer", 0}, {"the host's renderer", 1}};
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        fprintf(stderr, "-- the window drawn by %s\n", cases[i].what);
+        window_case(data_dir, cases[i].host_renderer);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     main_thread = pthread_self();
     pairlink_host_set_log(on_log, NULL);
@@ -424,8 +730,12 @@ int main(int argc, char** argv) {
         run_video(argv[2]);
     else if (argc == 3 && strcmp(argv[1], "cycles") == 0)
         run_cycles(argv[2]);
+    else if (argc == 3 && strcmp(argv[1], "window") == 0)
+        run_window(argv[2]);
     else {
-        fprintf(stderr, "usage: %s checks DATA_DIR VERSION | video DATA_DIR | cycles DATA_DIR\n",
+        fprintf(stderr,
+                "usage: %s checks DATA_DIR VERSION | video DATA_DIR | cycles DATA_DIR | window "
+                "DATA_DIR\n",
                 argv[0]);
         return 2;
     }

@@ -25,7 +25,7 @@ cmake --build "$build" --target pairlink_static -j "$jobs" > "$build.build.log" 
 mkdir -p "$work"
 # shellcheck disable=SC2046
 clang -std=c11 -Wall -Wextra -Wpedantic -Werror -pthread -fsanitize=thread -g -O1 \
-  -I"$source_dir/include" "$here/host.c" -o "$work/host_tsan" "$build/libpairlink.a" \
+  -I"$source_dir/include" $(pkg-config --cflags sdl2) "$here/host.c" -o "$work/host_tsan" "$build/libpairlink.a" \
   $(pkg-config --libs sdl2 SDL2_ttf SDL2_image SDL2_mixer fontconfig libpng zlib) \
   -lstdc++ -lm
 echo "ok: host_tsan built with ThreadSanitizer" >&2
