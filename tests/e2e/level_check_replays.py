@@ -17,7 +17,7 @@ from pairlink_driver import Failure, run
 
 SANITIZER_REPORTS = ("AddressSanitizer", "LeakSanitizer", "runtime error:")
 WORK = tempfile.mkdtemp(prefix="pairlink-check-replays-e2e-")
-# "  level 2: run 1 (seed 1), won in 25.7 s: DIR/level-2.replay"
+# "  level 21: run 1 (seed 1), lost after 37.6 s: DIR/level-21.replay"
 HARDEST = re.compile(r"^  level (\d+): run (\d+) \(seed (\d+)\), (won|lost|unfinished) "
                      r"(?:in|after) [0-9.]+ s: (.+)$")
 
@@ -41,17 +41,20 @@ def private_tmp(name):
 def kept_check(binary):
     replays, tmp = os.path.join(WORK, "replays"), private_tmp("tmp")
     os.makedirs(replays)
-    # A replay of an earlier check of level 1 is replaced.
-    with open(os.path.join(replays, "level-1.replay"), "w") as f:
+    # A replay of an earlier check of level 20 is replaced. (With seed 1 the
+    # bot wins level 20 and loses level 21 to its bomb today; either outcome
+    # is checked against its replay.)
+    with open(os.path.join(replays, "level-20.replay"), "w") as f:
         f.write("an older check's replay\n")
-    proc = subprocess.run([binary, "--check-levels", "--from", "1", "--to", "2", "--runs", "2",
+    proc = subprocess.run([binary, "--check-levels", "--from", "20", "--to", "21", "--runs", "1",
                            "--deals", "2", "--replays", replays],
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=900,
                           env=dict(os.environ, TMPDIR=tmp))
     no_sanitizer_report(proc.stderr, "the check")
-    check(proc.returncode == 0, "the check exited %d: %s\n%s" % (proc.returncode, proc.stdout,
-                                                                proc.stderr[-2000:]))
-    check(sorted(os.listdir(replays)) == ["level-1.replay", "level-2.replay"],
+    check(proc.returncode in (0, 1), "the check exited %d: %s\n%s" % (proc.returncode,
+                                                                     proc.stdout,
+                                                                     proc.stderr[-2000:]))
+    check(sorted(os.listdir(replays)) == ["level-20.replay", "level-21.replay"],
           "replays kept: %s" % os.listdir(replays))
     check(os.listdir(tmp) == [], "left in the temporary directory: %s" % os.listdir(tmp))
 
@@ -61,7 +64,11 @@ def kept_check(binary):
         m = HARDEST.match(line)
         if m:
             hardest[int(m.group(1))] = (m.group(4), m.group(5), lines[i + 1].strip())
-    check(sorted(hardest) == [1, 2], "hardest runs in the table: %s" % proc.stdout)
+    check(sorted(hardest) == [20, 21], "hardest runs in the table: %s" % proc.stdout)
+    # One run a level: a level lost is a level the bot won too seldom.
+    lost = any(outcome == "lost" for outcome, _, _ in hardest.values())
+    check(proc.returncode == (1 if lost else 0),
+          "exit %d with the hardest runs %s" % (proc.returncode, hardest))
     for level, (outcome, path, command) in sorted(hardest.items()):
         check(path == os.path.join(replays, "level-%d.replay" % level), "path: %s" % path)
         check(command.endswith(" --replay " + path) and "pairlink" in command,
