@@ -54,7 +54,7 @@ namespace {
 // the last line is the end line, written only when the run ended in order.
 std::string ReplayFault(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return "its replay " + path + " is missing";
+    if (!in) return "left no replay";
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::vector<std::string> lines = NonEmptyLines(text);
     engine::Json last;
@@ -62,7 +62,7 @@ std::string ReplayFault(const std::string& path) {
         const auto kind = last.find("t");
         if (kind != last.end() && kind->is_string() && kind->get<std::string>() == "end") return "";
     }
-    return "its replay " + path + " is cut short";
+    return "left its replay cut short (no end line)";
 }
 
 // Moves from to to, over what is there; across file systems by a copy.
@@ -125,7 +125,7 @@ bool KeepHardestReplays(std::vector<LevelVerdict>& verdicts, const std::string& 
                 continue;
             }
             v.notes.push_back("run " + std::to_string(v.hardest->run) + " (seed " +
-                              std::to_string(v.hardest->seed) + "), the hardest: " + fault);
+                              std::to_string(v.hardest->seed) + "), the hardest, " + fault);
         }
         // No replay of this check: none of an older one either.
         fs::remove(kept, ec);

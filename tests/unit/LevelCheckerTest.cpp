@@ -889,8 +889,10 @@ TEST_F(WholeCheckTest, HardestRunWithoutAWholeReplayIsANoteAndNoOlderReplayStays
               "{\"run\":\"1:1\"}\n{\"f\":1,\"t\":\"end\",\"store\":null}\n");
     EXPECT_FALSE(fs::exists(fs::path(check.replays) / "level-2.replay"));
     EXPECT_TRUE(fs::exists(fs::path(check.replays) / "notes.txt"));
-    EXPECT_TRUE(Contains(out, "  level 2 run 1 (seed 1), the hardest: its replay ")) << out;
-    EXPECT_TRUE(Contains(out, "level-2-run-1.replay is cut short\n")) << out;
+    EXPECT_TRUE(Contains(out,
+                         "  level 2 run 1 (seed 1), the hardest, left its replay cut short (no "
+                         "end line)\n"))
+        << out;
     // Without its replay the run is given as the arguments that play it again.
     EXPECT_TRUE(Contains(out,
                          "  level 2: run 1 (seed 1), won in 21.5 s: no replay; play it again "
