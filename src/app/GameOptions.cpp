@@ -86,12 +86,14 @@ engine::AppOption CheckNumberOption(LevelCheckOptions* check, const char* name, 
 }
 
 engine::AppOption CheckFileOption(LevelCheckOptions* check, const char* name, const char* help,
-                                  std::string LevelCheckOptions::*field) {
+                                  std::string LevelCheckOptions::*field,
+                                  const char* kind = "FILE") {
     const std::string option = name;
-    return {option, "FILE", "", help,
-            [check, option, field](const std::string& value, std::string& error) {
+    const std::string what = std::string(kind) == "DIR" ? "a directory" : "a file name";
+    return {option, kind, "", help,
+            [check, option, field, what](const std::string& value, std::string& error) {
                 if (value.empty()) {
-                    error = option + " takes a file name";
+                    error = option + " takes " + what;
                     return false;
                 }
                 check->*field = value;
@@ -139,6 +141,10 @@ void RegisterLevelCheckOptions(LevelCheckOptions& check) {
                            if (target->firstGiven.empty()) target->firstGiven = "--suggest-times";
                            return true;
                        }});
+    engine::AddOption(CheckFileOption(target, "--replays",
+                                      "--check-levels: keep each level's hardest run as "
+                                      "DIR/level-N.replay (default level-replays)",
+                                      &LevelCheckOptions::replays, "DIR"));
 }
 
 bool ValidateLevelCheckOptions(const engine::AppOptions& options, const GameOptions& game,

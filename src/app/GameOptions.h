@@ -17,9 +17,12 @@ struct LevelCheckOptions {
     int deals = 20;             // deals per level for the simulated players
     std::string players;        // the players file; empty: the asset tree's
     bool suggestTimes = false;  // propose the limits that fit the target curve
+    // Where each level's hardest run is kept as a replay (level-N.replay).
+    std::string replays = DEFAULT_REPLAYS;
+    static constexpr const char* DEFAULT_REPLAYS = "level-replays";
     // The first of --from, --to, --runs, --chart, --csv, --jobs, --deals,
-    // --players and --suggest-times that was given (they only go with
-    // --check-levels); empty: none.
+    // --players, --suggest-times and --replays that was given (they only go
+    // with --check-levels); empty: none.
     std::string firstGiven;
 };
 
@@ -42,7 +45,7 @@ struct GameOptions {
 void RegisterGameOptions(GameOptions& options);
 
 // Adds --check-levels, --from, --to, --runs, --chart, --csv, --jobs, --deals,
-// --players and --suggest-times (RegisterGameOptions calls it).
+// --players, --suggest-times and --replays (RegisterGameOptions calls it).
 void RegisterLevelCheckOptions(LevelCheckOptions& check);
 // Once the whole command line is read: the check's options only go with
 // --check-levels, and it runs on its own (no --script, --demo, --level or

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <thread>
 
 #include "app/LevelCheckerParts.h"
@@ -150,6 +152,19 @@ int RunLevelCheck(const engine::AppOptions& options, const LevelCheckOptions& ch
     std::string playersError;
     const std::string playersFile = check.players.empty() ? DefaultPlayersFile() : check.players;
     if (!LoadPlayerSet(playersFile, players, playersError)) return fail(playersError);
+    // Every child records itself into a directory of the check's own, gone
+    // when the check ends; the hardest run of each level is kept in the
+    // replay directory, which must be there to take them.
+    const std::string replayDir =
+        check.replays.empty() ? LevelCheckOptions::DEFAULT_REPLAYS : check.replays;
+    std::error_code ec;
+    std::filesystem::create_directories(replayDir, ec);
+    if (ec || !std::filesystem::is_directory(replayDir))
+        return fail("could not make the replay directory " + replayDir +
+                    (ec ? ": " + ec.message() : ""));
+    CheckRecordings recordings;
+    std::string recordingsError;
+    if (!recordings.Make(recordingsError)) return fail(recordingsError);
 
     const std::vector<CheckedLevel> levels(table.begin() + (from - 1), table.begin() + to);
     const std::vector<uint64_t> seeds = RunSeeds(options.seed, runsPerLevel);
@@ -157,7 +172,8 @@ int RunLevelCheck(const engine::AppOptions& options, const LevelCheckOptions& ch
     for (const CheckedLevel& level : levels)
         for (int r = 1; r <= runsPerLevel; ++r)
             jobs.push_back({level.level, r, seeds[static_cast<size_t>(r - 1)],
-                            (std::max(0, level.timeLimit) + CHILD_SPARE_SECONDS) * 60});
+                            (std::max(0, level.timeLimit) + CHILD_SPARE_SECONDS) * 60,
+                            recordings.PathOf(level.level, r)});
 
     LevelCheckSettings childSettings = settings;
     if (check.jobs > 0) childSettings.parallel = check.jobs;
@@ -180,16 +196,20 @@ int RunLevelCheck(const engine::AppOptions& options, const LevelCheckOptions& ch
         std::fprintf(stderr, "pairlink: the level check was interrupted\n");
         return 130;
     }
-    const std::vector<LevelVerdict> verdicts = SumUpRuns(levels, runs, runsPerLevel);
+    std::vector<LevelVerdict> verdicts = SumUpRuns(levels, runs, runsPerLevel);
+    std::string keepError;
+    const bool replaysKept = KeepHardestReplays(verdicts, replayDir, keepError);
 
     const size_t curvePlayer = CurvePlayerIndex(players);
 
-    const std::string report = FormatCheckTable(verdicts, runsPerLevel) + "\nsimulated players:\n" +
+    const std::string report = FormatCheckTable(verdicts, runsPerLevel, settings.child) +
+                               "\nsimulated players:\n" +
                                FormatPredictionTable(predictions, curvePlayer, check.suggestTimes);
     std::fwrite(report.data(), 1, report.size(), stdout);
     std::fflush(stdout);
 
-    bool written = true;
+    bool written = replaysKept;
+    if (!replaysKept) fail(keepError);
     std::string error;
     if (!check.csv.empty() &&
         !WriteTextFile(check.csv, FormatCheckCsv(verdicts, predictions), error)) {
@@ -213,9 +233,9 @@ int RunLevelCheck(const engine::AppOptions& options, const LevelCheckOptions& ch
         }
     }
     if (!written) return 2;
+    // Only the bot's losses fail the check. A break in the players' curve is
+    // in the table, the CSV and the chart; the players are an estimate.
     for (const LevelVerdict& v : verdicts)
         if (v.flagged) return 1;
-    for (const LevelPrediction& p : predictions)
-        if (p.curveBreak) return 1;
     return 0;
 }

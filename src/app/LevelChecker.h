@@ -8,10 +8,14 @@
 // A child is started as
 //     PROGRAM ARGS... --headless --memory-store --autoplay --autoplay-report
 //                     --level N --seed S --frames F --autoplay-delay P
+//                     --record TEMP/level-N-run-R.replay
 // and answers with one JSON line on standard output:
 //     {"level":N,"won":bool,"lost":bool,"secondsUsed":float,"timeLimit":int,
 //      "size":"2","rows":R,"cols":C,"moveType":M,"haveBomb":bool,
 //      "bombDefused":bool|null,"reshuffles":int,"frames":int}
+// Every child records itself into a private temporary directory of the check;
+// the hardest run of each level is kept in the replay directory as
+// level-N.replay, and the rest go with the temporary directory.
 
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +32,8 @@ struct CheckJob {
     int level = 0;
     int run = 0;  // 1 .. runs
     uint64_t seed = 0;
-    int frames = 0;  // the child stops after this many frames; 0: it plays to the end
+    int frames = 0;      // the child stops after this many frames; 0: it plays to the end
+    std::string record;  // the replay the child writes; empty: none
 };
 
 // What one child run answered (or why it did not).
@@ -50,6 +55,9 @@ struct CheckRun {
     int reshuffles = 0;
     int frames = 0;
     int frameLimit = 0;  // the frames the check gave it (0: none)
+    // Its replay: where the child recorded it, and once kept, the kept file;
+    // empty: none.
+    std::string replay;
     // What went wrong or was odd: no answer, killed, a bad exit, extra output.
     std::string note;
 
@@ -105,12 +113,14 @@ inline constexpr int CHART_WIDTH = 1600;
 inline constexpr int CHART_HEIGHT = 900;
 
 // The whole check for main(): loads the configuration from the asset root of
-// the command line, runs every child (this program again), prints the table
-// and writes what was asked. Answers the exit status: 0 when no level is
-// flagged, 1 when one is (the bot won it in fewer than half of its runs, or it
-// breaks the simulated players' curve), 2 when the check could not be done as asked (a range
-// outside the level table, configuration that cannot serve, a file that could
-// not be written), 130 when interrupted.
+// the command line, runs every child (this program again), keeps each level's
+// hardest run as a replay, prints the table and writes what was asked.
+// Answers the exit status: 0 when no level is flagged, 1 when one is (the bot
+// won it in fewer than half of its runs), 2 when the check could not be done
+// as asked (a range outside the level table, configuration that cannot serve,
+// a file or directory that could not be written), 130 when interrupted. A
+// break in the simulated players' curve is reported but leaves the status
+// alone: the players are an estimate.
 int RunLevelCheck(const engine::AppOptions& options, const LevelCheckOptions& check);
 // The same with the children and their limits given (tests).
 int RunLevelCheck(const engine::AppOptions& options, const LevelCheckOptions& check,
@@ -135,6 +145,39 @@ std::vector<std::string> ChildRunArgs(const CheckJob& job);
 // and the frames the check gave it): the one place a run's reproduction is
 // made, for a designer who wants to see it.
 std::vector<std::string> ReproduceRunArgs(const CheckRun& run);
+
+// The private directory the children of one check record into, made in the
+// system's temporary directory and removed with everything in it when this
+// ends, however the check ends (an interrupt and a failure included).
+class CheckRecordings {
+  public:
+    CheckRecordings() = default;
+    ~CheckRecordings();
+    CheckRecordings(const CheckRecordings&) = delete;
+    CheckRecordings& operator=(const CheckRecordings&) = delete;
+    // False with the reason when it cannot be made.
+    bool Make(std::string& error);
+    const std::string& Dir() const { return dir; }
+    // Where the child of a level's run records.
+    std::string PathOf(int level, int run) const;
+
+  private:
+    std::string dir;
+};
+
+// "level-12.replay": the name a level's hardest run is kept under.
+std::string LevelReplayName(int level);
+// Moves the replay of each level's hardest run from where its child recorded
+// it into dir as LevelReplayName (over an older one) and points the run at it.
+// A level left without one (no run answered, or its child left no whole
+// replay, which gets a note) loses an older file of that name, so that none
+// stays from another check. False with the first reason when dir cannot be
+// made or a replay cannot be kept there (the other levels are still seen to).
+bool KeepHardestReplays(std::vector<LevelVerdict>& verdicts, const std::string& dir,
+                        std::string& error);
+// The command line that watches a kept replay in a window: the game's program
+// and arguments (the asset tree and font it was checked with), then --replay.
+std::string WatchReplayCommand(const ChildCommand& game, const std::string& replay);
 // The cores online now (at least 1).
 size_t OnlineCores();
 
@@ -165,9 +208,13 @@ std::optional<double> Median(std::vector<double> values);
 // "none", "down", "left", "up", "right", "rotate"; "none (7)" for an unknown rule.
 std::string SlideRuleName(int moveType);
 
-// The table for standard output, with a line per note and a closing summary.
-std::string FormatCheckTable(const std::vector<LevelVerdict>& verdicts, int runsPerLevel);
-// The same columns as CSV with a header line (and the notes as a last column).
+// The table for standard output, with a line per note, each level's hardest
+// run with its replay and the command that watches it (game: the program it
+// is watched with), and a closing summary.
+std::string FormatCheckTable(const std::vector<LevelVerdict>& verdicts, int runsPerLevel,
+                             const ChildCommand& game = {"pairlink", {}});
+// The same columns as CSV with a header line (and the notes and the kept
+// replay as the last columns).
 std::string FormatCheckCsv(const std::vector<LevelVerdict>& verdicts);
 // The same with every player's figures after the bot's, a group of columns a
 // player, and the exact search's counts (levels in the same order).

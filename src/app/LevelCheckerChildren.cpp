@@ -114,11 +114,17 @@ std::vector<std::string> ChildRunArgs(const CheckJob& job) {
     // time it uses says something about how hard the level is.
     args.push_back("--autoplay-delay");
     args.push_back(CHECK_PACE);
+    // It writes itself down, so that the hardest run can be watched.
+    if (!job.record.empty()) {
+        args.push_back("--record");
+        args.push_back(job.record);
+    }
     return args;
 }
 
 std::vector<std::string> ReproduceRunArgs(const CheckRun& run) {
-    return ChildRunArgs({run.level, run.run, run.seed, run.frameLimit});
+    // Played again it need not record itself.
+    return ChildRunArgs({run.level, run.run, run.seed, run.frameLimit, ""});
 }
 
 // ---------------------------------------------------------------- children at once
@@ -249,6 +255,7 @@ CheckRun Verdict(const Child& child, double timeoutSeconds, double graceSeconds)
     run.run = child.job.run;
     run.seed = child.job.seed;
     run.frameLimit = child.job.frames;
+    run.replay = child.job.record;
     if (!child.failed.empty()) {
         AddNote(run.note, child.failed);
         return run;
@@ -310,6 +317,7 @@ void RunAll(const std::vector<CheckJob>& jobs, const ChildCommand& command, size
                 run.level = jobs[i].level;
                 run.run = jobs[i].run;
                 run.seed = jobs[i].seed;
+                run.frameLimit = jobs[i].frames;
                 run.note = "not run: interrupted";
                 done(i, run);
                 continue;

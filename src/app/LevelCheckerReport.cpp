@@ -106,7 +106,19 @@ std::string Percent(int part, int whole) {
 
 }  // namespace
 
-std::string FormatCheckTable(const std::vector<LevelVerdict>& verdicts, int runsPerLevel) {
+namespace {
+
+// "won in 12.5 s", "lost after 160.0 s", "unfinished after 3.0 s".
+std::string OutcomeText(const CheckRun& run) {
+    const std::string seconds = Fixed(run.secondsUsed, 1) + " s";
+    if (run.Won()) return "won in " + seconds;
+    return (run.lost ? "lost after " : "unfinished after ") + seconds;
+}
+
+}  // namespace
+
+std::string FormatCheckTable(const std::vector<LevelVerdict>& verdicts, int runsPerLevel,
+                             const ChildCommand& game) {
     const std::vector<std::string> heads = {"level", "board",    "slide",      "bomb",    "limit s",
                                             "wins",  "median s", "reshuffles", "defused", "flag"};
     const std::vector<bool> right = {true, true, false, false, true, true, true, true, true, false};
@@ -128,15 +140,26 @@ std::string FormatCheckTable(const std::vector<LevelVerdict>& verdicts, int runs
             anyNote = true;
             text += "  level " + std::to_string(v.level.level) + " " + note + "\n";
         }
-    // The hardest run of each level, as the command line that plays it again.
+    // The hardest run of each level: its replay and the command that watches
+    // it, or without a replay the arguments that play it again.
     bool anyHardest = false;
     for (const LevelVerdict& v : verdicts) {
         if (!v.hardest) continue;
-        if (!anyHardest) text += "\nhardest run of each level (play it again with):\n";
+        if (!anyHardest)
+            text +=
+                "\nhardest run of each level, kept as a replay (the command watches it in a "
+                "window; add --headless to check its outcome):\n";
         anyHardest = true;
-        std::string args;
-        for (const std::string& a : ReproduceRunArgs(*v.hardest)) args += " " + a;
-        text += "  level " + std::to_string(v.level.level) + ":" + args + "\n";
+        const CheckRun& run = *v.hardest;
+        text += "  level " + std::to_string(v.level.level) + ": run " + std::to_string(run.run) +
+                " (seed " + std::to_string(run.seed) + "), " + OutcomeText(run) + ": ";
+        if (run.replay.empty()) {
+            std::string args;
+            for (const std::string& a : ReproduceRunArgs(run)) args += " " + a;
+            text += "no replay; play it again with" + args + "\n";
+            continue;
+        }
+        text += run.replay + "\n    " + WatchReplayCommand(game, run.replay) + "\n";
     }
 
     std::string flagged;
@@ -163,7 +186,7 @@ std::string FormatCheckCsv(const std::vector<LevelVerdict>& verdicts,
                            const std::vector<LevelPrediction>& predictions) {
     std::string text =
         "level,board,slide,bomb,time_limit,wins,runs,median_seconds,reshuffles_per_play,"
-        "bomb_defused,flag,notes";
+        "bomb_defused,flag,notes,replay";
     if (!predictions.empty()) {
         for (const PlayerVerdict& p : predictions.front().players)
             for (const char* column :
@@ -191,7 +214,8 @@ std::string FormatCheckCsv(const std::vector<LevelVerdict>& verdicts,
             v.reshufflesPerPlay ? Fixed(*v.reshufflesPerPlay, 3) : "",
             DefusedText(v),
             FlagText(v),
-            notes};
+            notes,
+            v.hardest ? v.hardest->replay : std::string()};
         for (size_t c = 0; c < cells.size(); ++c) text += (c ? "," : "") + CsvField(cells[c]);
         if (i < predictions.size()) {
             const LevelPrediction& lp = predictions[i];

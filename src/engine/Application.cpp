@@ -471,7 +471,9 @@ bool Application::Start(const AppOptions& given, const std::function<bool()>& st
         Replay::Reset();
         return false;
     }
-    if (!options.record.empty()) Replay::NoteStartStore(DataDirOf(options));
+    // A store in memory starts empty whatever lies in the default directory.
+    if (!options.record.empty())
+        Replay::NoteStartStore(options.memoryStore ? "" : DataDirOf(options));
     // A store the game may not read is not its own to replace.
     if (!SetUp(options)) {
         Log::Error("The game stops: the player's record cannot be read");

@@ -68,6 +68,8 @@ struct PrefsState {
     std::string dataDir;  // empty: memory only
     Json values = Json::object();
     Json flushed = Json::object();
+    // In memory: what the last save would have written.
+    std::optional<Json> savedInMemory;
     bool crashBeforeRename = false;
     int batchDepth = 0;
     bool savePending = false;
@@ -364,6 +366,7 @@ bool Prefs::Open(const std::string& dataDir) {
     state.dataDir = dataDir;
     state.values = Json::object();
     state.flushed = Json::object();
+    state.savedInMemory.reset();
     state.failures = {};
 
     if (!MakeDataDirectory(dataDir))
@@ -428,7 +431,15 @@ int Prefs::Writes() {
 
 void Prefs::Save() {
     PrefsState& state = State();
-    if (state.dataDir.empty()) return;
+    if (state.dataDir.empty()) {
+        // In memory a save only keeps what it would have written, so that a
+        // recording of the run can say which store it left.
+        if (state.batchDepth > 0)
+            state.savePending = true;
+        else
+            state.savedInMemory = state.values;
+        return;
+    }
     if (state.batchDepth > 0) {
         state.savePending = true;
         return;
@@ -534,6 +545,12 @@ std::vector<std::string> Prefs::Keys() {
 
 Json Prefs::Flushed() {
     return State().flushed;
+}
+
+std::optional<std::string> Prefs::SavedInMemory() {
+    const PrefsState& state = State();
+    if (!state.dataDir.empty() || !state.savedInMemory) return std::nullopt;
+    return WriteJson(*state.savedInMemory);
 }
 
 std::string Prefs::DataDir() {

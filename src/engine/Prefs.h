@@ -14,6 +14,7 @@
 // made new (never opened over something that is there), and a link found
 // under one of the store's names is moved aside or removed, never followed.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ class Prefs {
     static std::vector<std::string> Keys();
     // The object as last written to (or read from) the file.
     static Json Flushed();
+    // Without a directory (a store in memory): the bytes the last save would
+    // have written to the file; none before the first save, or with a
+    // directory.
+    static std::optional<std::string> SavedInMemory();
     // Empty before Open.
     static std::string DataDir();
     // $XDG_DATA_HOME/<appName>, else $HOME/.local/share/<appName>.

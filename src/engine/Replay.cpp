@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
@@ -54,7 +55,7 @@ struct Session {
     // Playback: the entries of the current frame are [begin, end).
     size_t begin = 0;
     size_t end = 0;
-    std::string dataDir;
+    std::string dataDir;       // empty while recording: the store is in memory
     std::string temporaryDir;  // made for the replay; removed at the end
     std::function<void(int, int)> sizeHandler;
 };
@@ -330,7 +331,9 @@ int Replay::End() {
     const Session::Mode mode = s.mode;
     s.mode = Session::Mode::OFF;
     if (mode == Session::Mode::RECORD) {
-        const std::optional<std::string> store = ReadStoreFile(s.dataDir);
+        // A store in memory left what its last save would have written.
+        const std::optional<std::string> store =
+            s.dataDir.empty() ? Prefs::SavedInMemory() : ReadStoreFile(s.dataDir);
         s.out << ReplayEndLine(frames, store ? StoreFingerprint(*store) : "") << '\n';
         s.out.flush();
         if (!s.out) Log::Error("The replay could not be written whole: " + s.outPath);

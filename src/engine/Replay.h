@@ -32,7 +32,9 @@ class Replay {
 
     // The run's start (Application::Start), once the data directory is
     // locked and before the store is opened: the bytes of the store file,
-    // for the header.
+    // for the header. An empty dataDir is a store in memory: it starts
+    // empty, and the end line fingerprints what its last save would have
+    // written.
     static void NoteStartStore(const std::string& dataDir);
     // Then, once seed and clock are set: opens the file and writes the header.
     // False with the reason when it cannot be written.

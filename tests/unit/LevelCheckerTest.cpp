@@ -23,6 +23,7 @@
 #include "app/LevelChecker.h"
 #include "core/Config.h"
 #include "engine/App.h"
+#include "engine/Json.h"
 #include "engine/render/Fonts.h"
 #include "engine/widgets/Canvas.h"
 
@@ -292,11 +293,11 @@ TEST(LevelCheckerTest, CsvHasAHeaderAndQuotesNotes) {
     ASSERT_EQ(lines.size(), 3u) << csv;
     EXPECT_EQ(lines[0],
               "level,board,slide,bomb,time_limit,wins,runs,median_seconds,reshuffles_per_play,"
-              "bomb_defused,flag,notes");
-    EXPECT_EQ(lines[1], "4,8x5,down,no,150,2,2,13.00,1.500,-,,");
+              "bomb_defused,flag,notes,replay");
+    EXPECT_EQ(lines[1], "4,8x5,down,no,150,2,2,13.00,1.500,-,,,");
     EXPECT_EQ(lines[2],
               "9,10x6,none,yes,200,1,2,100.00,0.000,1/1,,\"run 2 (seed 2): answer not understood "
-              "(not a JSON object): \"\"hi, there\"\"\"");
+              "(not a JSON object): \"\"hi, there\"\"\",");
 }
 
 // ---------------------------------------------------------------- the answer line
@@ -386,6 +387,10 @@ TEST(LevelCheckerTest, CommandLineOptionsAreReadAndBadOnesEndWithStatusTwo) {
         {"from without a value", {"--check-levels", "--from"}, "needs a value"},
         {"an empty chart name", {"--check-levels", "--chart", ""}, "--chart takes a file name"},
         {"an empty csv name", {"--check-levels", "--csv", ""}, "--csv takes a file name"},
+        {"an empty replay directory",
+         {"--check-levels", "--replays", ""},
+         "--replays takes a directory"},
+        {"replays alone", {"--replays", "r"}, "--replays only goes with --check-levels"},
         {"from after to",
          {"--check-levels", "--from", "5", "--to", "3"},
          "--from 5 is past --to 3"},
@@ -441,6 +446,9 @@ TEST(LevelCheckerTest, CommandLineOptionsAreReadAndBadOnesEndWithStatusTwo) {
                                "p.json", "--suggest-times"},
                               options, players),
               -1);
+    GameOptions kept;
+    EXPECT_EQ(ReadCommandLine({"--check-levels", "--replays", "kept"}, options, kept), -1);
+    EXPECT_EQ(kept.check.replays, "kept");
     EXPECT_EQ(players.check.jobs, 4);
     EXPECT_EQ(players.check.deals, 7);
     EXPECT_EQ(players.check.players, "p.json");
@@ -457,6 +465,7 @@ TEST(LevelCheckerTest, CommandLineOptionsAreReadAndBadOnesEndWithStatusTwo) {
     EXPECT_EQ(plain.check.from, 0);
     EXPECT_EQ(plain.check.to, 0);
     EXPECT_EQ(plain.check.runs, 3);
+    EXPECT_EQ(plain.check.replays, "level-replays");
     EXPECT_EQ(RunSeeds(std::nullopt, 3), (std::vector<uint64_t>{1, 2, 3}));
     GameOptions none;
     EXPECT_EQ(ReadCommandLine({}, options, none), -1);
@@ -465,7 +474,7 @@ TEST(LevelCheckerTest, CommandLineOptionsAreReadAndBadOnesEndWithStatusTwo) {
 }
 
 TEST(LevelCheckerTest, ChildRunsGetTheAgreedArguments) {
-    CheckJob job{7, 2, 12, 9000};
+    CheckJob job{7, 2, 12, 9000, ""};
     // The store stays in memory: no data directory, nothing written or synced.
     EXPECT_EQ(ChildRunArgs(job),
               (std::vector<std::string>{"--headless", "--memory-store", "--autoplay",
@@ -474,13 +483,20 @@ TEST(LevelCheckerTest, ChildRunsGetTheAgreedArguments) {
     job.frames = 0;
     const std::vector<std::string> unbounded = ChildRunArgs(job);
     EXPECT_EQ(std::count(unbounded.begin(), unbounded.end(), "--frames"), 0);
+    // A child of a check records itself where the check says.
+    job.record = "/tmp/c/level-7-run-2.replay";
+    const std::vector<std::string> recorded = ChildRunArgs(job);
+    ASSERT_GE(recorded.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(recorded.end() - 2, recorded.end()),
+              (std::vector<std::string>{"--record", "/tmp/c/level-7-run-2.replay"}));
     // A checked run is played again by the same arguments.
     CheckRun run;
     run.level = 7;
     run.run = 2;
     run.seed = 12;
     run.frameLimit = 9000;
-    EXPECT_EQ(ReproduceRunArgs(run), ChildRunArgs({7, 2, 12, 9000}));
+    run.replay = "level-replays/level-7.replay";
+    EXPECT_EQ(ReproduceRunArgs(run), ChildRunArgs({7, 2, 12, 9000, ""}));
 
     engine::AppOptions options;
     options.assets = "/some/assets";
@@ -517,11 +533,15 @@ class FakeChildTest : public ::testing::Test {
                                    "    --seed) seed=$2; shift;;\n"
                                    "    --data-dir) dir=$2; shift;;\n"
                                    "    --frames) frames=$2; shift;;\n"
+                                   "    --record) record=$2; shift;;\n"
                                    "  esac\n"
                                    "  shift\n"
                                    "done\n" +
                                    body;
-        return {"/bin/sh", {"-c", script, "fake-child"}};
+        // A file of its own, so that a command that names it stays short.
+        const fs::path file = dir / ("child-" + std::to_string(++children) + ".sh");
+        std::ofstream(file) << script;
+        return {"/bin/sh", {file.string()}};
     }
 
     // An answer for the level as the real table has it, won when "$level:$seed"
@@ -539,13 +559,23 @@ class FakeChildTest : public ::testing::Test {
                "printf '{\"level\":%s,\"won\":%s,\"lost\":%s,\"secondsUsed\":%s.5,"
                "\"timeLimit\":%s,\"size\":\"%s\",\"rows\":%s,\"cols\":%s,\"moveType\":0,"
                "\"haveBomb\":false,\"bombDefused\":null,\"reshuffles\":%s,\"frames\":%s}\\n' "
-               "${answerLevel:-$level} $won $lost $used $limit $size $rows $cols $seed $frames\n";
+               "${answerLevel:-$level} $won $lost $used $limit $size $rows $cols $seed $frames\n" +
+               RecordBody();
+    }
+    // A replay that names its run, whole unless $cut is set.
+    static std::string RecordBody() {
+        return R"(if [ -n "$record" ]; then
+  echo "{\"run\":\"$level:$seed\"}" > "$record"
+  [ -n "$cut" ] || echo '{"f":1,"t":"end","store":null}' >> "$record"
+fi
+)";
     }
 
     std::vector<std::string> ArgsSeen() const { return SplitLines(ReadFile(argsLog)); }
 
     fs::path dir;
     std::string argsLog;
+    mutable int children = 0;
 };
 
 // The data directory a run was given, from its noted arguments.
@@ -557,7 +587,7 @@ std::string DataDirOf(const std::string& args) {
 }
 
 TEST_F(FakeChildTest, AnsweringChildIsReadWithItsStoreInMemory) {
-    const CheckRun run = RunChild(Child(AnswerBody("1:2")), {1, 1, 2, 10800}, 60);
+    const CheckRun run = RunChild(Child(AnswerBody("1:2")), {1, 1, 2, 10800, ""}, 60);
     EXPECT_TRUE(run.answered) << run.note;
     EXPECT_EQ(run.note, "");
     EXPECT_TRUE(run.Won());
@@ -609,7 +639,7 @@ TEST_F(FakeChildTest, GarbageAndFailuresCountAsNotWonWithANote) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CheckRun run = RunChild(Child(c.body), {1, 1, 1, 600}, 60);
+        const CheckRun run = RunChild(Child(c.body), {1, 1, 1, 600, ""}, 60);
         EXPECT_EQ(run.answered, c.answered) << run.note;
         EXPECT_FALSE(run.Won());
         for (const std::string& part : c.noteParts)
@@ -631,7 +661,7 @@ TEST_F(FakeChildTest, HangingChildIsKilledWithEverythingItStarted) {
     const std::string pidFile = (dir / "sleeper.pid").string();
     // The shell waits on a sleeper that also holds the output open.
     const CheckRun run =
-        RunChild(Child("sleep 600 &\necho $! > '" + pidFile + "'\nwait\n"), {2, 1, 1, 0}, 0.5);
+        RunChild(Child("sleep 600 &\necho $! > '" + pidFile + "'\nwait\n"), {2, 1, 1, 0, ""}, 0.5);
     EXPECT_FALSE(run.answered);
     EXPECT_FALSE(run.Won());
     EXPECT_TRUE(Contains(run.note, "no answer within 0.5 s; killed")) << run.note;
@@ -649,13 +679,13 @@ TEST_F(FakeChildTest, HangingChildIsKilledWithEverythingItStarted) {
 
 TEST_F(FakeChildTest, ChildThatLingersAfterItsAnswerKeepsTheAnswer) {
     const CheckRun run =
-        RunChild(Child(AnswerBody("*") + "exec sleep 600\n"), {1, 1, 1, 600}, 60, 0.2);
+        RunChild(Child(AnswerBody("*") + "exec sleep 600\n"), {1, 1, 1, 600, ""}, 60, 0.2);
     EXPECT_TRUE(run.Won()) << run.note;
     EXPECT_TRUE(Contains(run.note, "still running 0.2 s after its answer; killed")) << run.note;
 }
 
 TEST_F(FakeChildTest, MissingProgramIsANote) {
-    const CheckRun run = RunChild({(dir / "no-such-program").string(), {}}, {1, 1, 1, 0}, 5);
+    const CheckRun run = RunChild({(dir / "no-such-program").string(), {}}, {1, 1, 1, 0, ""}, 5);
     EXPECT_FALSE(run.answered);
     EXPECT_TRUE(Contains(run.note, "could not start")) << run.note;
 }
@@ -663,7 +693,7 @@ TEST_F(FakeChildTest, MissingProgramIsANote) {
 TEST_F(FakeChildTest, ManyChildrenAtOnceKeepTheOrderOfTheJobsAndShowProgress) {
     std::vector<CheckJob> jobs;
     for (int level = 1; level <= 3; ++level)
-        for (int r = 1; r <= 3; ++r) jobs.push_back({level, r, static_cast<uint64_t>(r), 100});
+        for (int r = 1; r <= 3; ++r) jobs.push_back({level, r, static_cast<uint64_t>(r), 100, ""});
     LevelCheckSettings settings;
     settings.child = Child(AnswerBody("*:1|*:3"));
     settings.parallel = 4;
@@ -705,6 +735,7 @@ class WholeCheckTest : public FakeChildTest {
         settings.progress = nullptr;
         check.enabled = true;
         check.to = 3;
+        check.replays = (dir / "replays").string();
     }
     void TearDown() override {
         Config::Destory();
@@ -743,16 +774,24 @@ TEST_F(WholeCheckTest, LevelWonInFewerThanHalfOfItsRunsIsFlaggedAndMakesStatusOn
               "    3    8x5  none   no        160   1/3     160.5        2.00        -  too hard")
         << out;
     EXPECT_TRUE(Contains(out, "3 level(s), 3 run(s) each: 1 flagged")) << out;
-    // The hardest run of each level: a lost one before a won one, then the
-    // longest; given as the arguments that play it again.
-    EXPECT_TRUE(Contains(out,
-                         "  level 1: --headless --memory-store --autoplay --autoplay-report "
-                         "--level 1 --seed 3 --frames 14400 --autoplay-delay"))
-        << out;
-    EXPECT_TRUE(Contains(out,
-                         "  level 3: --headless --memory-store --autoplay --autoplay-report "
-                         "--level 3 --seed 2 --frames 16800 --autoplay-delay"))
-        << out;
+    // The hardest run of each level (a lost one before a won one, then the
+    // longest) is kept as its replay, with the command that watches it; the
+    // other runs' replays go with the check's temporary directory.
+    const std::vector<std::pair<std::string, std::string>> hardest = {
+        {"  level 1: run 3 (seed 3), won in 13.5 s: ", "1:3"},
+        {"  level 2: run 2 (seed 2), lost after 110.5 s: ", "2:2"},
+        {"  level 3: run 2 (seed 2), lost after 160.5 s: ", "3:2"}};
+    for (size_t i = 0; i < hardest.size(); ++i) {
+        const std::string kept = check.replays + "/level-" + std::to_string(i + 1) + ".replay";
+        EXPECT_TRUE(Contains(out, hardest[i].first + kept + "\n    ")) << out;
+        EXPECT_TRUE(Contains(
+            out, "\n    /bin/sh " + (dir / "child-1.sh").string() + " --replay " + kept + "\n"))
+            << out;
+        EXPECT_EQ(SplitLines(ReadFile(kept)).front(), "{\"run\":\"" + hardest[i].second + "\"}");
+    }
+    size_t keptCount = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(check.replays)) ++keptCount;
+    EXPECT_EQ(keptCount, 3u);
     EXPECT_FALSE(Contains(out, "a log line")) << out;
     EXPECT_FALSE(Contains(out, "notes:")) << out;
 
@@ -763,20 +802,26 @@ TEST_F(WholeCheckTest, LevelWonInFewerThanHalfOfItsRunsIsFlaggedAndMakesStatusOn
     EXPECT_EQ(csv[3].rfind("3,8x5,none,no,160,1,3,160.50,2.000,-,too hard,,", 0), 0u) << csv[3];
     EXPECT_TRUE(Contains(csv[0], ",casual_pass_rate,")) << csv[0];
 
-    // Seeds 1 to 3 for each level, every run with its store in memory.
+    // Seeds 1 to 3 for each level, every run with its store in memory and
+    // recording into the one temporary directory, which is gone.
     const std::vector<std::string> seen = ArgsSeen();
     ASSERT_EQ(seen.size(), 9u);
-    std::set<std::string> runs;
+    std::set<std::string> runs, recordDirs;
     for (const std::string& line : seen) {
         std::stringstream in(line);
-        std::string word, level, seed;
+        std::string word, level, seed, record;
         while (in >> word) {
             if (word == "--level") in >> level;
             if (word == "--seed") in >> seed;
+            if (word == "--record") in >> record;
         }
         runs.insert(level + ":" + seed);
         EXPECT_TRUE(DataDirOf(line).empty()) << line;
+        recordDirs.insert(fs::path(record).parent_path().string());
     }
+    ASSERT_EQ(recordDirs.size(), 1u);
+    EXPECT_FALSE(recordDirs.begin()->empty());
+    EXPECT_FALSE(fs::exists(*recordDirs.begin())) << *recordDirs.begin();
     EXPECT_EQ(runs, (std::set<std::string>{"1:1", "1:2", "1:3", "2:1", "2:2", "2:3", "3:1", "3:2",
                                            "3:3"}));
 }
@@ -803,22 +848,90 @@ TEST_F(WholeCheckTest, EveryLevelWonIsStatusZeroAndSeedsFollowTheSeedOption) {
     EXPECT_EQ(seeds, (std::set<std::string>{"50", "51"}));
 }
 
-TEST_F(WholeCheckTest, RangeOutsideTheTableIsStatusTwoWithoutAnyRun) {
+TEST_F(WholeCheckTest, RangeOutsideTheTableOrNoReplayDirectoryIsStatusTwoWithoutAnyRun) {
     settings.child = Child(AnswerBody("*"));
-    const std::vector<std::pair<std::pair<int, int>, std::string>> cases = {
-        {{31, 0}, "--from 31 is past the level table's 30 rows"},
-        {{0, 99}, "--to 99 is past the level table's 30 rows"},
+    const std::string replays = check.replays;
+    std::ofstream(dir / "a-file") << "not a directory\n";
+    struct Case {
+        int from, to;
+        std::string replays, message;
     };
-    for (const auto& [range, message] : cases) {
-        SCOPED_TRACE(message);
-        check.from = range.first;
-        check.to = range.second;
+    const std::vector<Case> cases = {
+        {31, 0, replays, "--from 31 is past the level table's 30 rows"},
+        {0, 99, replays, "--to 99 is past the level table's 30 rows"},
+        {1, 2, (dir / "a-file" / "replays").string(),
+         "could not make the replay directory " + (dir / "a-file" / "replays").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        check.from = c.from;
+        check.to = c.to;
+        check.replays = c.replays;
         std::string out;
         EXPECT_EQ(Run(out), 2);
-        EXPECT_TRUE(Contains(errors, message)) << errors;
+        EXPECT_TRUE(Contains(errors, c.message)) << errors;
         EXPECT_EQ(out, "");
     }
     EXPECT_TRUE(ArgsSeen().empty());
+}
+
+TEST_F(WholeCheckTest, HardestRunWithoutAWholeReplayIsANoteAndNoOlderReplayStays) {
+    // Level 2's child ends its replay without the end line.
+    settings.child = Child("[ $level = 2 ] && cut=1\n" + AnswerBody("*"));
+    check.to = 2;
+    check.runs = 1;
+    fs::create_directories(check.replays);
+    for (const char* name : {"level-1.replay", "level-2.replay", "notes.txt"})
+        std::ofstream(fs::path(check.replays) / name) << "from an older check\n";
+    std::string out;
+    EXPECT_EQ(Run(out), 0) << errors;
+    EXPECT_EQ(ReadFile(fs::path(check.replays) / "level-1.replay"),
+              "{\"run\":\"1:1\"}\n{\"f\":1,\"t\":\"end\",\"store\":null}\n");
+    EXPECT_FALSE(fs::exists(fs::path(check.replays) / "level-2.replay"));
+    EXPECT_TRUE(fs::exists(fs::path(check.replays) / "notes.txt"));
+    EXPECT_TRUE(Contains(out,
+                         "  level 2 run 1 (seed 1), the hardest, left its replay cut short (no "
+                         "end line)\n"))
+        << out;
+    // Without its replay the run is given as the arguments that play it again.
+    EXPECT_TRUE(Contains(out,
+                         "  level 2: run 1 (seed 1), won in 21.5 s: no replay; play it again "
+                         "with --headless --memory-store --autoplay --autoplay-report --level 2 "
+                         "--seed 1 --frames 13800 --autoplay-delay"))
+        << out;
+}
+
+TEST_F(WholeCheckTest, BreakInThePlayersCurveIsReportedButLeavesTheStatusAlone) {
+    // A table whose first level gives far too little time for its board and
+    // whose next two give plenty: a break for the casual player, though the
+    // bot wins everything.
+    const fs::path root = dir / "assets";
+    fs::copy(PAIRLINK_ASSET_ROOT, root, fs::copy_options::recursive);
+    engine::Json table;
+    ASSERT_TRUE(engine::ParseJson(ReadFile(root / "Config" / "LevelConfig.json"), table));
+    table["level"] = engine::Json::array();
+    for (int time : {10, 600, 600})
+        table["level"].push_back(
+            engine::Json{{"level", static_cast<int>(table["level"].size()) + 1},
+                         {"size", "1"},
+                         {"time", time},
+                         {"haveBomb", false},
+                         {"moveType", 0}});
+    std::ofstream(root / "Config" / "LevelConfig.json", std::ios::trunc)
+        << engine::WriteJson(table);
+    options.assets = root.string();
+    settings.child = Child(AnswerBody("*"));
+    check.deals = 4;
+    check.csv = (dir / "check.csv").string();
+    std::string out;
+    EXPECT_EQ(Run(out), 0) << errors << out;
+    EXPECT_TRUE(Contains(out,
+                         "1 break(s) in the casual curve (harder than the two levels "
+                         "after): 1\n"))
+        << out;
+    const std::vector<std::string> csv = SplitLines(ReadFile(check.csv));
+    ASSERT_EQ(csv.size(), 4u);
+    EXPECT_EQ(csv[1].substr(csv[1].rfind(',')), ",break") << csv[1];
 }
 
 // ---------------------------------------------------------------- the chart

@@ -83,6 +83,32 @@ TEST_F(PrefsTest, WithoutOpenTheStoreLivesInMemoryInInsertionOrder) {
     EXPECT_TRUE(Prefs::Keys().empty());
 }
 
+TEST_F(PrefsTest, InMemoryASaveKeepsTheBytesAFileWouldHaveGot) {
+    EXPECT_EQ(Prefs::SavedInMemory(), std::nullopt);  // nothing saved yet
+    const int writes = Prefs::Writes();
+    Prefs::SetString("USER_SAVE", R"({"level":2})");
+    {
+        Prefs::Batch batch;
+        Prefs::SetString("UseSound", "yes");
+        Prefs::Save();
+        EXPECT_EQ(Prefs::SavedInMemory(), std::nullopt);  // the batch is still open
+    }
+    const std::optional<std::string> saved = Prefs::SavedInMemory();
+    Prefs::SetString("UseSound", "no");  // not saved
+    EXPECT_EQ(Prefs::SavedInMemory(), saved);
+    EXPECT_EQ(Prefs::Writes(), writes);
+
+    // The same values saved to a file give the same bytes; with a directory
+    // nothing is kept in memory.
+    Prefs::Open(dir.string());
+    Prefs::SetString("USER_SAVE", R"({"level":2})");
+    Prefs::SetString("UseSound", "yes");
+    Prefs::Save();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(ReadFile(File()), *saved);
+    EXPECT_EQ(Prefs::SavedInMemory(), std::nullopt);
+}
+
 TEST_F(PrefsTest, SavedValuesComeBackAfterReopen) {
     const fs::path nested = dir / "deeper" / "still";
     Prefs::Open(nested.string());
