@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CheckStatistics.h"
 #include "app/CheckedLevel.h"
 #include "app/GameOptions.h"
 #include "engine/App.h"
@@ -201,9 +202,6 @@ std::vector<CheckRun> RunChildren(const std::vector<CheckJob>& jobs,
 // The runs summed up per level, in the order of the levels.
 std::vector<LevelVerdict> SumUpRuns(const std::vector<CheckedLevel>& levels,
                                     const std::vector<CheckRun>& runs, int runsPerLevel);
-
-// The median of the values; none for none.
-std::optional<double> Median(std::vector<double> values);
 
 // "none", "down", "left", "up", "right", "rotate"; "none (7)" for an unknown rule.
 std::string SlideRuleName(int moveType);

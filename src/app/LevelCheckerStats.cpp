@@ -6,14 +6,6 @@
 
 using levelcheck::BoardText;
 
-std::optional<double> Median(std::vector<double> values) {
-    if (values.empty()) return std::nullopt;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    if (values.size() % 2 == 1) return values[mid];
-    return (values[mid - 1] + values[mid]) / 2;
-}
-
 std::vector<LevelVerdict> SumUpRuns(const std::vector<CheckedLevel>& levels,
                                     const std::vector<CheckRun>& runs, int runsPerLevel) {
     std::vector<LevelVerdict> verdicts;

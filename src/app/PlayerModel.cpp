@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "app/Bot.h"
+#include "app/CheckStatistics.h"
 #include "board/GameModel.h"
 #include "board/GameUI.h"
 #include "engine/Assets.h"
@@ -499,23 +500,6 @@ size_t CurvePlayerIndex(const PlayerSet& players) {
 
 namespace {
 
-std::optional<double> Middle(std::vector<double> values) {
-    if (values.empty()) return std::nullopt;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    if (values.size() % 2 == 1) return values[mid];
-    return (values[mid - 1] + values[mid]) / 2;
-}
-
-double Quantile(std::vector<double> values, double q) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const double at = q * static_cast<double>(values.size() - 1);
-    const size_t low = static_cast<size_t>(std::floor(at));
-    const size_t high = std::min(values.size() - 1, low + 1);
-    return values[low] + (values[high] - values[low]) * (at - static_cast<double>(low));
-}
-
 struct ShownDeal {
     BoardModel board;  // after the game's first deadlock check
     int reshuffles = 0;
@@ -627,7 +611,7 @@ LevelPrediction PredictLevel(const CheckedLevel& level, const PlayerSet& players
                 if (*run.bombDefused) ++v.bombsDefused;
             }
         }
-        v.medianSeconds = Middle(seconds);
+        v.medianSeconds = Median(seconds);
         v.lowSeconds = Quantile(seconds, 0.25);
         v.highSeconds = Quantile(seconds, 0.75);
         if (v.deals > 0) {
