@@ -8,6 +8,8 @@
 //   BM_FullestScene_Draw   one draw of the whole screen, the scene standing still
 //   BM_FullestScene_Logic  one frame of the game's logic (no drawing)
 //   BM_FullestScene_Frame  one frame of logic and its draw
+//   BM_FrameCopy           the yardstick: one 1080 x 1920 frame of pixels
+//                          copied (memcpy), the least a drawn frame costs
 //
 // The counter "budget" is the share of a 60 Hz frame (16.7 ms) one iteration
 // takes. The logic runs keep exactly 40 stars in the air: every few frames,
@@ -20,9 +22,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GameOptions.h"
 #include "app/GameStart.h"
@@ -215,6 +219,18 @@ void BM_FullestScene_Frame(benchmark::State& state) {
     RunFrames<true>(state);
 }
 BENCHMARK(BM_FullestScene_Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FrameCopy(benchmark::State& state) {
+    const size_t bytes = static_cast<size_t>(WIDTH) * HEIGHT * 4;
+    std::vector<unsigned char> from(bytes, 0x5A), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    ReportBudget(state);
+}
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

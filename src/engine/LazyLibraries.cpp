@@ -51,7 +51,8 @@ bool LoadMixer(std::string& error) {
         Find(h, "Mix_PlayChannel", m.PlayChannel, error) &&
         Find(h, "Mix_HaltChannel", m.HaltChannel, error) && Find(h, "Mix_Pause", m.Pause, error) &&
         Find(h, "Mix_Resume", m.Resume, error) && Find(h, "Mix_Volume", m.Volume, error) &&
-        Find(h, "Mix_Playing", m.Playing, error) && Find(h, "Mix_GetChunk", m.GetChunk, error);
+        Find(h, "Mix_Playing", m.Playing, error) && Find(h, "Mix_Paused", m.Paused, error) &&
+        Find(h, "Mix_GetChunk", m.GetChunk, error);
     if (mixerLoaded) mixer = m;
     return mixerLoaded;
 }

@@ -43,6 +43,7 @@ struct MixerCalls {
     decltype(&::Mix_Resume) Resume = nullptr;
     decltype(&::Mix_Volume) Volume = nullptr;
     decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_Paused) Paused = nullptr;
     decltype(&::Mix_GetChunk) GetChunk = nullptr;
 };
 
@@ -78,6 +79,7 @@ const ImageCalls& ImageLibrary();
 #define Mix_Resume (::engine::Mixer().Resume)
 #define Mix_Volume (::engine::Mixer().Volume)
 #define Mix_Playing (::engine::Mixer().Playing)
+#define Mix_Paused (::engine::Mixer().Paused)
 #define Mix_GetChunk (::engine::Mixer().GetChunk)
 #define IMG_Load_RW (::engine::ImageLibrary().Load_RW)
 #endif

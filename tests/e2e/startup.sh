@@ -31,6 +31,14 @@ fi
 if [ -e "$fonts/emoji.ttf" ]; then
     grep -qF "emoji: $fonts/emoji.ttf" "$data/log" || fail "the emoji font beside the program was not used"
 fi
+# SDL_mixer and SDL_image are loaded when first needed, not with the program:
+# one call of theirs made directly brings some thirty libraries back to every start.
+if command -v readelf >/dev/null; then
+    needed=$(readelf -d "$bin" | grep NEEDED)
+    for lib in libSDL2_mixer libSDL2_image; do
+        [[ "$needed" != *"$lib"* ]] || fail "the program loads $lib at start (a call not made through LazyLibraries.h)"
+    done
+fi
 # The sanitizer build ends cleanly on its own, without the tests' suppression
 # file in the environment.
 env -u ASAN_OPTIONS -u LSAN_OPTIONS "$bin" --headless --frames 30 --data-dir "$data/bare" 2>"$data/bare.log" ||

@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "GameUITestFixture.h"
+#include "core/iResourceManager.h"
+#include "engine/Assets.h"
+#include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "engine/render/ChangedRegion.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/FrameWatch.h"
 #include "engine/render/Renderer.h"
+#include "engine/widgets/Image.h"
 #include "screens/GetGoldUI.h"
 
 namespace {
@@ -128,6 +132,7 @@ class RegionRedrawGameTest : public GameUITest {
             long long area = 0;
             for (const PixelRect& r : region) area += r.Area();
             if (area > 0 && area < WIDTH * HEIGHT) ++partial;
+            if (area == WIDTH * HEIGHT) ++wholeFrames;
             if (checkEveryFrame) Compare();
         });
     }
@@ -160,7 +165,7 @@ class RegionRedrawGameTest : public GameUITest {
     std::unique_ptr<engine::Renderer> renderer;
     engine::FrameWatch watch;
     int system = 0;
-    int partial = 0;
+    int partial = 0, wholeFrames = 0;
     bool checkEveryFrame = false;
     int compared = 0, framesDiffering = 0, lastDiffering = 0;
 };
@@ -172,7 +177,27 @@ TEST_F(RegionRedrawGameTest, FramesDrawnWhereTheyChangedEqualTheWholeSceneDrawn)
     Player().level = 1;
     checkEveryFrame = true;
     OpenBoard({{1, 2, 3}, {4, 5, 4}, {6, 7, 6}, {3, 2, 1}}, {.time = 90});
+    // Over every tile a small picture turned half round and stretched, as the
+    // hint's own line pieces are: the blinking hint beside it still draws
+    // only its part.
+    const std::shared_ptr<engine::Sprite> turned = iResourceManager::LoadSprite("board_line_r");
+    ASSERT_NE(turned, nullptr);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j) {
+            engine::Transform* cell = game->CellAt(i, j)->GetTransform();
+            auto* go = engine::GameObject::Create("Turned", true);
+            go->GetTransform()->SetParent(cell->GetParent(), false);
+            go->GetAnchoredRect()->anchoredPosition =
+                cell->GetGameObject()->GetAnchoredRect()->anchoredPosition;
+            go->GetAnchoredRect()->sizeDelta = {180, 12};
+            go->GetTransform()->SetLocalEulerAngles({0, 0, 180});
+            go->AddComponent<engine::Image>()->sprite = turned;
+        }
     Seconds(2);
+    const int wholeBeforeHint = wholeFrames, partialBeforeHint = partial;
+    Seconds(1.5);
+    const int wholeDuringHint = wholeFrames - wholeBeforeHint,
+              partialHint = partial - partialBeforeHint;
     Tap(3, 1);
     Tap(3, 3);
     Seconds(0.8);
@@ -188,6 +213,8 @@ TEST_F(RegionRedrawGameTest, FramesDrawnWhereTheyChangedEqualTheWholeSceneDrawn)
     EXPECT_EQ(lastDiffering, 0) << "pixels of the last frame differ from the whole scene";
     EXPECT_EQ(framesDiffering, 0) << "of " << compared << " frames compared";
     EXPECT_GT(compared, 100);
+    EXPECT_GT(partialHint, 30) << "the blinking hint drew only its part";
+    EXPECT_EQ(wholeDuringHint, 0) << "frames of the blinking hint drawn whole";
     EXPECT_GT(partialBefore, 30) << "the blinking hint and the stars drew only their parts";
     EXPECT_GT(partial, partialBefore + 30) << "the rays drew only their part";
 }

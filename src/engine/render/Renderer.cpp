@@ -665,13 +665,15 @@ void Renderer::SubmitRects(SDL_Texture* texture, const Matrix4& toPixel, SDL_Col
             // path stretches it whole first.
             const bool stretched = sw != kept.w || sh != kept.h;
             // A mirrored one, or one its canvas's clip cuts, cannot be
-            // stretched whole ahead.
-            if (stretched && !(direct && _pixels) &&
+            // stretched whole ahead. The direct path serves the latter, never
+            // the former.
+            if (stretched &&
                 (flip != SDL_FLIP_NONE ||
-                 PixelRect{kept.x, kept.y, kept.x + kept.w, kept.y + kept.h}.Intersect(
-                     _layerClip) !=
-                     PixelRect{kept.x, kept.y, kept.x + kept.w, kept.y + kept.h}.Intersect(
-                         {0, 0, _width, _height})))
+                 (!(direct && _pixels) &&
+                  PixelRect{kept.x, kept.y, kept.x + kept.w, kept.y + kept.h}.Intersect(
+                      _layerClip) !=
+                      PixelRect{kept.x, kept.y, kept.x + kept.w, kept.y + kept.h}.Intersect(
+                          {0, 0, _width, _height}))))
                 *_measuringWhole = true;
             continue;
         }
