@@ -132,6 +132,8 @@ PAIRLINK_API void pairlink_host_on_java_massage(const char* text);
  *                          program, else the installed share/pairlink)
  *   --autoplay-report      its line goes to the log callback (OUTPUT); the
  *                          frame that writes it answers 0
+ *   --memory-store         as in the program (with --headless
+ *                          --autoplay-report: the store is kept in memory)
  *   --script FILE          read whole at the start (a file that cannot be
  *                          opened is refused: answers 1); the game is then
  *                          headless and each pairlink_host_frame runs the
@@ -143,8 +145,9 @@ PAIRLINK_API void pairlink_host_on_java_massage(const char* text);
  *   refused (answers 2): --frames (the host runs the frames), --script -
  *   (standard input is the host's), --record and --replay (the host's input
  *   and frames are its own), --check-levels and the options that go
- *   with it (--from, --to, --runs, --chart, --csv: the check runs copies of
- *   the program itself). */
+ *   with it (--from, --to, --runs, --chart, --csv, --jobs, --deals,
+ *   --players, --suggest-times, --replays: the check runs copies of the
+ *   program itself). */
 PAIRLINK_API int pairlink_host_start(int argc, const char* const* argv);
 
 /* Runs one frame of the main loop lasting the given seconds of game time
