@@ -194,6 +194,23 @@ Json Automation::Snapshot() {
     return state;
 }
 
+namespace {
+
+// The object a command names by its "path"; null with the failure to answer
+// when the member is missing or names nothing.
+Transform* CommandTarget(const Json& cmd, std::string& path, Json& failure) {
+    if (!cmd.contains("path") || !cmd["path"].is_string()) {
+        failure = Automation::Fail("\"path\" missing");
+        return nullptr;
+    }
+    path = cmd["path"].get<std::string>();
+    Transform* target = Automation::ResolvePath(path);
+    if (!target) failure = Automation::Fail("path does not resolve: " + path);
+    return target;
+}
+
+}  // namespace
+
 Json Automation::Execute(const std::string& line, bool& quit) {
     DriverState& s = State();
     Json cmd;
@@ -218,22 +235,20 @@ Json Automation::Execute(const std::string& line, bool& quit) {
         return FrameReply();
     }
     if (name == "tap") {
-        if (!cmd.contains("path") || !cmd["path"].is_string())
-            return Automation::Fail("\"path\" missing");
-        std::string path = cmd["path"].get<std::string>();
-        Transform* target = ResolvePath(path);
-        if (!target) return Automation::Fail("path does not resolve: " + path);
+        std::string path;
+        Json failure;
+        Transform* target = CommandTarget(cmd, path, failure);
+        if (!target) return failure;
         Vector2 pixel;
         if (!s.hooks.centerPixel || !s.hooks.centerPixel(target, pixel))
             return Automation::Fail("object has no place on the screen: " + path);
         return TapPixel(pixel, target);
     }
     if (name == "locate") {
-        if (!cmd.contains("path") || !cmd["path"].is_string())
-            return Automation::Fail("\"path\" missing");
-        std::string path = cmd["path"].get<std::string>();
-        Transform* target = ResolvePath(path);
-        if (!target) return Automation::Fail("path does not resolve: " + path);
+        std::string path;
+        Json failure;
+        Transform* target = CommandTarget(cmd, path, failure);
+        if (!target) return failure;
         Rect r;
         if (!s.hooks.rectPixels || !s.hooks.rectPixels(target, r))
             return Automation::Fail("object has no place on the screen: " + path);
